@@ -1,0 +1,31 @@
+#include "foundation/ZlibDecompressor.h"
+
+#include <zlib.h>
+
+#include <climits>
+
+namespace compressor {
+
+void CZlibDecompressor::AddRef() { ++m_referenceCount; }
+
+void CZlibDecompressor::Release()
+{
+    if (--m_referenceCount == 0) delete this;
+}
+
+bool CZlibDecompressor::Decompress(void* destination, size_t destinationSize, const void* source,
+                                   size_t sourceSize)
+{
+    if (destinationSize > UINT_MAX || sourceSize > UINT_MAX) return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = static_cast<Bytef*>(const_cast<void*>(source));
+    stream.avail_in = static_cast<uInt>(sourceSize);
+    stream.next_out = static_cast<Bytef*>(destination);
+    stream.avail_out = static_cast<uInt>(destinationSize);
+    int result = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    return result == Z_OK || result == Z_STREAM_END;
+}
+
+}  // namespace compressor
