@@ -17,6 +17,14 @@ endif()
 function(orrimo_library name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    if(NOT sources)
+        # Headers only so far.
+        add_library(orrimo_${name} INTERFACE)
+        target_include_directories(orrimo_${name} INTERFACE
+            "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/generated")
+        target_link_libraries(orrimo_${name} INTERFACE ${ARG_DEPENDS})
+        return()
+    endif()
     add_library(orrimo_${name} STATIC ${sources})
     target_include_directories(orrimo_${name} PUBLIC
         "${CMAKE_SOURCE_DIR}/src" "${CMAKE_BINARY_DIR}/generated")
