@@ -148,10 +148,8 @@ private:
 
     bool ReadHeader()
     {
-        char magic[4];
-        if (!m_reader.ReadBytes(magic, 4)) return false;
-        if (std::string_view(magic, 4) != "PMX " && std::string_view(magic, 4) != "Pmx ") return false;
-        if (!m_reader.Skip(4)) return false;  // the version is not checked
+        if (!CPMXData::IsPMXData(m_reader.GetCursor(), m_reader.GetRemaining())) return false;
+        if (!m_reader.Skip(4 + 4)) return false;  // the version is not checked
         uint8_t globalCount;
         if (!ReadByte(globalCount) || globalCount < GLOBAL_COUNT) return false;
         if (!m_reader.ReadBytes(m_globals, GLOBAL_COUNT)) return false;
@@ -549,6 +547,13 @@ static_assert(offsetof(SPMXMaterial, edgeSize) == offsetof(SPMXMaterial, edgeCol
 static_assert(offsetof(SPMXBoneOffset, rotation) == offsetof(SPMXBoneOffset, translation) + 12);
 static_assert(offsetof(SPMXRigidBody, friction) == offsetof(SPMXRigidBody, size) + 13 * sizeof(float));
 static_assert(offsetof(SPMXJoint, springRotation) == offsetof(SPMXJoint, position) + 21 * sizeof(float));
+
+bool CPMXData::IsPMXData(const uint8_t* data, size_t size)
+{
+    if (size < 4) return false;
+    std::string_view magic(reinterpret_cast<const char*>(data), 4);
+    return magic == "PMX " || magic == "Pmx ";
+}
 
 bool CPMXData::Load(std::string_view path)
 {

@@ -196,6 +196,9 @@ public:
     bool LoadFromMemory(const uint8_t* data, size_t size);
     void Clear();
 
+    // True when the image starts with a PMX magic ("PMX " or "Pmx ").
+    static bool IsPMXData(const uint8_t* data, size_t size);
+
     const std::vector<SPMXVertex>& GetVertices() const { return m_vertices; }
     const std::vector<int32_t>& GetFaceIndices() const { return m_faceIndices; }
     const std::vector<std::string>& GetTexturePaths() const { return m_texturePaths; }
