@@ -70,6 +70,10 @@ public:
     bool ReadFixedString(size_t count, std::string& value)
     {
         if (!CanRead(count)) return false;
+        if (count == 0) {
+            value.clear();
+            return true;
+        }
         const void* zero = std::memchr(m_cursor, 0, count);
         size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - m_cursor)
                              : count;
@@ -81,6 +85,7 @@ public:
     // Bytes up to a zero byte; the cursor ends after the zero.
     bool ReadString(std::string& value)
     {
+        if (GetRemaining() == 0) return false;
         const void* zero = std::memchr(m_cursor, 0, GetRemaining());
         if (zero == nullptr) return false;
         size_t length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - m_cursor);

@@ -34,4 +34,16 @@ void CTempFolder::WriteFile(const std::string& relative, const std::string& byte
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+CCurrentFolderScope::CCurrentFolderScope(const std::string& osPath)
+    : m_previous(std::filesystem::current_path().string())
+{
+    std::filesystem::current_path(osPath);
+}
+
+CCurrentFolderScope::~CCurrentFolderScope()
+{
+    std::error_code error;
+    std::filesystem::current_path(m_previous, error);
+}
+
 }  // namespace test

@@ -24,4 +24,17 @@ private:
     std::string m_osPath;
 };
 
+// Makes a folder the current folder (the program folder, to which internal paths are relative)
+// for its lifetime.
+class CCurrentFolderScope {
+public:
+    explicit CCurrentFolderScope(const std::string& osPath);
+    ~CCurrentFolderScope();
+    CCurrentFolderScope(const CCurrentFolderScope&) = delete;
+    CCurrentFolderScope& operator=(const CCurrentFolderScope&) = delete;
+
+private:
+    std::string m_previous;
+};
+
 }  // namespace test
