@@ -1,4 +1,4 @@
-# Helpers shared by the subsystem, test, benchmark and fuzz folders.
+# Functions shared by the subsystem, test, benchmark and fuzz folders.
 
 set(ORRIMO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 

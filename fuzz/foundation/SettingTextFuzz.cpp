@@ -1,10 +1,32 @@
 // Setting text and the tokenizer under every read the readers make of it.
 #include "foundation/SettingText.h"
+#include "foundation/ShiftJis.h"
 #include "foundation/TokenFile.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// Keys are written unquoted, so only identifier keys can be read back as they were.
+bool IsIdentifier(const std::string& key)
+{
+    if (key.empty() || (key[0] >= '0' && key[0] <= '9')) return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(key[i]);
+        if (sjis::IsLeadByte(c) && i + 1 < key.size()) {
+            ++i;
+            continue;
+        }
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,11 +36,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string saved = setting.Format();
         CSettingText again;
         auto* begin = reinterpret_cast<const uint8_t*>(saved.data());
-        bool hasQuote = false;
+        bool canRoundTrip = true;
         for (const SettingEntry& entry : setting.GetEntries()) {
-            for (const std::string& value : entry.values) hasQuote |= value.find('"') != std::string::npos;
+            canRoundTrip &= IsIdentifier(entry.key);
+            for (const std::string& value : entry.values) canRoundTrip &= value.find('"') == std::string::npos;
         }
-        if (!again.Parse(begin, begin + saved.size()) && !hasQuote) __builtin_trap();
+        if (canRoundTrip) {
+            if (!again.Parse(begin, begin + saved.size())) __builtin_trap();
+            if (again.GetEntries().size() != setting.GetEntries().size()) __builtin_trap();
+            for (size_t i = 0; i < again.GetEntries().size(); ++i) {
+                if (again.GetEntries()[i].key != setting.GetEntries()[i].key) __builtin_trap();
+                if (again.GetEntries()[i].values != setting.GetEntries()[i].values) __builtin_trap();
+            }
+        }
     }
 
     // The first byte picks the sequence of reads, the rest is the text.
