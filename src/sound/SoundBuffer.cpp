@@ -303,8 +303,11 @@ bool CSoundBuffer::Apply3D(const SVector3& position, CSoundDevice& device, const
 
     m_frequencyRatio = std::clamp(dsp.dopplerFactor, kMinFrequencyRatio, kMaxFrequencyRatio);
     alSourcef(m_source, AL_PITCH, m_frequencyRatio);
-    // The listener of the library looks down -z with x to the right.
-    const SVector3& relative = dsp.relativePosition;
+    // The listener of the library looks down -z with x to the right. Two speakers sit at the
+    // listener's sides, so a sound behind is panned as its mirror image in front; the rear
+    // level is the listener cone's business alone.
+    SVector3 relative = dsp.relativePosition;
+    if (device.GetOutputChannels() <= 2) relative.z = std::fabs(relative.z);
     alSource3f(m_source, AL_POSITION, relative.x, relative.y, -relative.z);
 
     alFilterf(m_directFilter, AL_LOWPASS_GAIN, std::clamp(dsp.volume, 0.0f, 1.0f));
