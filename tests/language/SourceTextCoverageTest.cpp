@@ -68,6 +68,9 @@ TEST(SourceTextScannerTest, FindsTextsInDisplayCallsAndMarkedLines)
          "ShowErrorBox(\"シーンファイル【 %s 】\\nの読み込みに失敗しました\", path);\n"
          "Translate(\"前の\" \"シーン\");\nTranslate(R\"(生\\n)\");\n",
          {"シーンファイル【 %s 】", "の読み込みに失敗しました", "前のシーン", "生\\n"}},
+        {"unterminated literal and comment end at the line and the file",
+         "1'000; Translate(\"未完\n/* Translate(\"閉じない\")",
+         {"未完"}},
         {"slashes and quotes inside literals",
          "Translate(\"a//\\\"b\\\" 表示\");\n",
          {"a//\"b\" 表示"}},

@@ -193,7 +193,7 @@ private:
     {
         while (m_pos < m_source.size()) {
             char c = m_source[m_pos];
-            char before = m_source[m_pos - 1];
+            char before = m_pos > 0 ? m_source[m_pos - 1] : '\0';
             bool isExponentSign = (c == '+' || c == '-') && (before == 'e' || before == 'E' ||
                                                              before == 'p' || before == 'P');
             if (!IsIdentifierChar(c) && c != '.' && c != '\'' && !isExponentSign) break;
