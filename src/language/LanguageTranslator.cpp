@@ -30,7 +30,7 @@ bool CLanguageTranslator::Load()
     m_tables.clear();
     std::vector<std::string> japaneseLines;
     if (!ReadLanguageFile(kJapaneseFile, japaneseLines)) return false;
-    m_tables.resize(3);
+    m_tables.resize(language::kLanguageCount);
     if (!LoadTable(kEnglishFile, japaneseLines, m_tables[1])) return false;
     return LoadTable(kFrenchFile, japaneseLines, m_tables[2]);
 }
