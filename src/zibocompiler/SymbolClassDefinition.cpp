@@ -1,0 +1,7 @@
+#include "zibocompiler/SymbolClassDefinition.h"
+
+namespace zibocompiler {
+
+CSymbolClassDefinition::~CSymbolClassDefinition() = default;
+
+}  // namespace zibocompiler
