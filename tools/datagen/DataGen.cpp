@@ -1,0 +1,214 @@
+// Writes the generated shipped data of the program folder: the ten toon ramps
+// SystemData/toon01.bmp … toon10.bmp and the environment cube map
+// SystemData/EnvTexture/512x512_0..5.png with its irradiance 128x128_0..5.png.
+//
+// Usage: orrimo-datagen <SystemData folder>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SColour {
+    float r, g, b;
+};
+
+SColour Mix(SColour a, SColour b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+uint8_t ToByte(float value)
+{
+    return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+bool WriteBmp24(const std::string& path, int width, int height, const std::vector<SColour>& pixels)
+{
+    const int rowSize = (width * 3 + 3) / 4 * 4;
+    const uint32_t dataSize = static_cast<uint32_t>(rowSize * height);
+    std::vector<uint8_t> file(54 + dataSize, 0);
+    auto put32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, 54 + dataSize);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(width));
+    put32(22, static_cast<uint32_t>(height));
+    file[26] = 1;
+    file[28] = 24;
+    put32(34, dataSize);
+    put32(38, 2835);
+    put32(42, 2835);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = file.data() + 54 + static_cast<size_t>(height - 1 - y) * rowSize;
+        for (int x = 0; x < width; ++x) {
+            const SColour& c = pixels[static_cast<size_t>(y * width + x)];
+            row[x * 3] = ToByte(c.b);
+            row[x * 3 + 1] = ToByte(c.g);
+            row[x * 3 + 2] = ToByte(c.r);
+        }
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out);
+}
+
+bool WritePng(const std::string& path, int size, const std::vector<SColour>& pixels)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(size);
+    image.height = static_cast<png_uint_32>(size);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        bytes[i * 3] = ToByte(pixels[i].r);
+        bytes[i * 3 + 1] = ToByte(pixels[i].g);
+        bytes[i * 3 + 2] = ToByte(pixels[i].b);
+    }
+    return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+}
+
+// Ten ramps: lit colour at the top, shadow colour at the bottom, with a soft terminator at a
+// different place and hue for each.
+void WriteToonRamps(const std::string& folder)
+{
+    const SColour shadows[10] = {
+        {0.80f, 0.80f, 0.80f}, {0.92f, 0.78f, 0.76f}, {0.78f, 0.82f, 0.94f}, {0.70f, 0.70f, 0.70f},
+        {0.94f, 0.84f, 0.72f}, {0.60f, 0.60f, 0.66f}, {0.84f, 0.76f, 0.90f}, {0.75f, 0.88f, 0.80f},
+        {0.90f, 0.70f, 0.74f}, {0.50f, 0.50f, 0.50f}};
+    const int size = 32;
+    for (int n = 0; n < 10; ++n) {
+        const float edge = 0.35f + 0.03f * static_cast<float>(n);
+        const float softness = 0.04f + 0.012f * static_cast<float>(n % 4);
+        std::vector<SColour> pixels;
+        for (int y = 0; y < size; ++y) {
+            float v = (static_cast<float>(y) + 0.5f) / size;
+            float t = std::clamp((v - edge) / softness * 0.5f + 0.5f, 0.0f, 1.0f);
+            t = t * t * (3 - 2 * t);
+            for (int x = 0; x < size; ++x) pixels.push_back(Mix({1, 1, 1}, shadows[n], t));
+        }
+        char name[32];
+        std::snprintf(name, sizeof(name), "/toon%02d.bmp", n + 1);
+        WriteBmp24(folder + name, size, size, pixels);
+    }
+}
+
+struct SVector {
+    float x, y, z;
+};
+
+SVector Normalise(SVector v)
+{
+    float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+// Direction of texel (u, v) in 0..1 of a cube face, faces in the order +X, −X, +Y, −Y, +Z, −Z,
+// v growing downwards.
+SVector FaceDirection(int face, float u, float v)
+{
+    float a = 2 * u - 1, b = 2 * v - 1;
+    switch (face) {
+        case 0: return Normalise({1, -b, -a});
+        case 1: return Normalise({-1, -b, a});
+        case 2: return Normalise({a, 1, b});
+        case 3: return Normalise({a, -1, -b});
+        case 4: return Normalise({a, -b, 1});
+        default: return Normalise({-a, -b, -1});
+    }
+}
+
+// A daylight sky over a warm ground with a bright sun, in linear-ish display values.
+SColour Sky(SVector d)
+{
+    const SVector sun = Normalise({-0.4f, 0.6f, 0.7f});
+    SColour colour;
+    if (d.y >= 0) {
+        float t = std::pow(d.y, 0.45f);
+        colour = Mix({0.86f, 0.90f, 0.96f}, {0.30f, 0.52f, 0.88f}, t);
+    } else {
+        float t = std::min(1.0f, -d.y * 3);
+        colour = Mix({0.62f, 0.60f, 0.56f}, {0.36f, 0.33f, 0.30f}, t);
+    }
+    float sunDot = d.x * sun.x + d.y * sun.y + d.z * sun.z;
+    float glow = std::pow(std::max(sunDot, 0.0f), 64.0f) * 0.6f +
+                 (sunDot > 0.9994f ? 1.0f : 0.0f);
+    return {colour.r + glow, colour.g + glow * 0.95f, colour.b + glow * 0.85f};
+}
+
+void WriteEnvironment(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    const int size = 512;
+    for (int face = 0; face < 6; ++face) {
+        std::vector<SColour> pixels;
+        pixels.reserve(static_cast<size_t>(size) * size);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                pixels.push_back(Sky(FaceDirection(face, (x + 0.5f) / size, (y + 0.5f) / size)));
+            }
+        }
+        WritePng(folder + "/512x512_" + std::to_string(face) + ".png", size, pixels);
+    }
+    // Irradiance: the cosine-weighted mean of the sky over the hemisphere around each texel's
+    // direction, from a fixed set of sample directions.
+    std::vector<SVector> samples;
+    std::vector<SColour> radiance;
+    for (int i = 0; i < 24; ++i) {
+        for (int j = 0; j < 48; ++j) {
+            float theta = std::acos(1 - 2 * (i + 0.5f) / 24);
+            float phi = 2 * 3.14159265f * (j + 0.5f) / 48;
+            SVector s{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            samples.push_back(s);
+            radiance.push_back(Sky(s));
+        }
+    }
+    const int small = 128;
+    for (int face = 0; face < 6; ++face) {
+        std::vector<SColour> pixels;
+        for (int y = 0; y < small; ++y) {
+            for (int x = 0; x < small; ++x) {
+                SVector n = FaceDirection(face, (x + 0.5f) / small, (y + 0.5f) / small);
+                SColour sum{0, 0, 0};
+                float weight = 0;
+                for (size_t k = 0; k < samples.size(); ++k) {
+                    float c = n.x * samples[k].x + n.y * samples[k].y + n.z * samples[k].z;
+                    if (c <= 0) continue;
+                    sum.r += radiance[k].r * c;
+                    sum.g += radiance[k].g * c;
+                    sum.b += radiance[k].b * c;
+                    weight += c;
+                }
+                pixels.push_back({sum.r / weight, sum.g / weight, sum.b / weight});
+            }
+        }
+        WritePng(folder + "/128x128_" + std::to_string(face) + ".png", small, pixels);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orrimo-datagen <SystemData folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::filesystem::create_directories(folder);
+    WriteToonRamps(folder);
+    WriteEnvironment(folder + "/EnvTexture");
+    return 0;
+}
