@@ -13,7 +13,7 @@ bool Deflate(const std::vector<uint8_t>& source, std::vector<uint8_t>& stream)
     uLongf size = compressBound(static_cast<uLong>(source.size()));
     stream.resize(size);
     if (compress2(stream.data(), &size, source.data(), static_cast<uLong>(source.size()),
-                  Z_BEST_COMPRESSION) != Z_OK) {
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
         return false;
     }
     stream.resize(size);
@@ -36,31 +36,49 @@ void CShaderArchiveMaker::AddEntry(std::vector<uint8_t> bytecode)
 bool CShaderArchiveMaker::Build(std::vector<uint8_t>& bytes) const
 {
     const bool permutation = !m_pairs.empty();
-    std::vector<std::vector<uint8_t>> sources;
+    std::vector<const std::vector<uint8_t>*> sources;
     for (const auto& [key, pair] : m_pairs) {
-        sources.push_back(pair.first);
-        sources.push_back(pair.second);
+        sources.push_back(&pair.first);
+        sources.push_back(&pair.second);
     }
-    if (!permutation) sources = m_entries;
+    if (!permutation) {
+        for (const std::vector<uint8_t>& entry : m_entries) sources.push_back(&entry);
+    }
     if (sources.empty()) return false;
-    std::vector<std::vector<uint8_t>> streams(sources.size());
-    for (size_t i = 0; i < sources.size(); ++i) {
-        if (!Deflate(sources[i], streams[i])) return false;
-    }
     const int32_t count = static_cast<int32_t>(permutation ? m_pairs.size() : m_entries.size());
     uint32_t offset = 12 + static_cast<uint32_t>(count) * (permutation ? 28 : 12);
+
+    // Identical shaders share one stream: entries may point at the same offset.
+    struct SStream {
+        uint32_t offset, storedSize, size;
+    };
+    std::map<std::vector<uint8_t>, SStream> written;
+    std::vector<SStream> located;
+    std::vector<uint8_t> body;
+    for (const std::vector<uint8_t>* source : sources) {
+        auto found = written.find(*source);
+        if (found == written.end()) {
+            std::vector<uint8_t> stream;
+            if (!Deflate(*source, stream)) return false;
+            SStream where{offset + static_cast<uint32_t>(body.size()),
+                          static_cast<uint32_t>(stream.size()),
+                          static_cast<uint32_t>(source->size())};
+            body.insert(body.end(), stream.begin(), stream.end());
+            found = written.emplace(*source, where).first;
+        }
+        located.push_back(found->second);
+    }
 
     fileimage::CFileImageMaker file;
     file.WriteString("SHA");
     file.WriteInt32(permutation ? 1 : 0);
     file.WriteInt32(count);
-    size_t stream = 0;
+    size_t next = 0;
     auto writeStreamEntry = [&] {
-        file.WriteUInt32(offset);
-        file.WriteUInt32(static_cast<uint32_t>(streams[stream].size()));
-        file.WriteUInt32(static_cast<uint32_t>(sources[stream].size()));
-        offset += static_cast<uint32_t>(streams[stream].size());
-        ++stream;
+        file.WriteUInt32(located[next].offset);
+        file.WriteUInt32(located[next].storedSize);
+        file.WriteUInt32(located[next].size);
+        ++next;
     };
     if (permutation) {
         for (const auto& entry : m_pairs) {
@@ -71,7 +89,7 @@ bool CShaderArchiveMaker::Build(std::vector<uint8_t>& bytes) const
     } else {
         for (size_t i = 0; i < m_entries.size(); ++i) writeStreamEntry();
     }
-    for (const std::vector<uint8_t>& data : streams) file.WriteBytes(data.data(), data.size());
+    file.WriteBytes(body.data(), body.size());
     bytes = file.GetBytes();
     return true;
 }

@@ -17,7 +17,8 @@ public:
     void AddPair(int32_t featureKey, std::vector<uint8_t> vertex, std::vector<uint8_t> pixel);
     void AddEntry(std::vector<uint8_t> bytecode);
 
-    // The archive's bytes: version 1 when pairs were added, else version 0.
+    // The archive's bytes: version 1 when pairs were added, else version 0. Identical
+    // shaders are stored once and shared by their entries.
     bool Build(std::vector<uint8_t>& bytes) const;
     bool Write(std::string_view path) const;
 

@@ -1,0 +1,168 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// The 3D object pixel shader: an MMD-style path (ambient, diffuse, specular, toon ramp,
+// sphere map, texture alpha, outline) and a physically based path (roughness, metallic,
+// environment and irradiance maps), with self-shadow, clip plane, sky, water and mirror.
+#include "Features.glsl"
+// The view block (binding 0) is visible here too: uniform-buffer bindings are shared by the
+// stages, which gives the material's diffuse and ambient colours.
+
+layout(location = 0) in vec3 worldPosition;
+layout(location = 1) in vec3 worldNormal;
+layout(location = 2) in vec2 texCoord;
+layout(location = 3) in vec4 shadowPosition;
+layout(location = 4) in vec3 viewNormal;
+layout(location = 5) in float viewDepth;
+
+layout(binding = 0) uniform samplerCube environmentMap;
+layout(binding = 1) uniform samplerCube irradianceMap;
+layout(binding = 2) uniform sampler2D mainTexture;
+layout(binding = 5) uniform sampler2D shadowMap;
+layout(binding = 6) uniform sampler2D roughnessMap;
+layout(binding = 7) uniform sampler2D metallicMap;
+layout(binding = 8) uniform sampler2D sphereMap;
+layout(binding = 9) uniform sampler2D toonMap;
+layout(binding = 11) uniform sampler2D mirrorTarget;
+layout(binding = 12) uniform sampler2D reflectionTarget;
+
+layout(location = 0) out vec4 outColour;
+
+const float kPi = 3.14159265;
+
+vec3 Filmic(vec3 x)
+{
+    // (x(Ax + CB) + DE) / (x(Ax + B) + DF) − E/F, with the products precomputed.
+    return (x * (toneA.x * x + toneA.z) + toneA.w) / (x * (toneA.x * x + toneA.y) + toneB.x) - toneB.y;
+}
+
+vec3 ToneMap(vec3 colour)
+{
+    if (toggles.y < 0.5) return colour;
+    vec3 mapped = Filmic(colour * toneB.z * 2.0);
+    vec3 white = Filmic(vec3(max(toneB.w, 0.01) * 11.2 / 8.0));
+    return mapped / max(white, vec3(1e-4));
+}
+
+// Variance shadow map: depth and depth² in the blurred target.
+float ShadowFactor()
+{
+    if (!kSelfShadow) return 1.0;
+    vec3 p = shadowPosition.xyz / max(shadowPosition.w, 1e-5);
+    vec2 uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5);
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThan(uv, vec2(1.0)))) return 1.0;
+    vec2 moments = texture(shadowMap, uv).xy;
+    float depth = p.z;
+    if (depth <= moments.x) return 1.0;
+    float variance = max(moments.y - moments.x * moments.x, 1e-5);
+    float d = depth - moments.x;
+    return clamp(variance / (variance + d * d), 0.0, 1.0);
+}
+
+void main()
+{
+    if (kClipPlane && dot(worldPosition - clipPointMirrorAlpha.xyz, clipNormal.xyz) < 0.0) discard;
+
+    if (kShadowMapPass) {
+        float depth = gl_FragCoord.z;
+        outColour = vec4(depth, depth * depth, 0.0, 1.0);
+        return;
+    }
+    vec3 n = normalize(worldNormal);
+    if (kDepthProbePass || kNormalDepthPass) {
+        outColour = vec4(normalize(viewNormal) * 0.5 + 0.5, viewDepth / max(eyeFarP.w, 1e-3));
+        return;
+    }
+    vec3 toEye = normalize(eyeFarP.xyz - worldPosition);
+    if (kSky) {
+        vec4 sky = texture(environmentMap, -toEye);
+        if (kMainTexture) sky *= texture(mainTexture, texCoord);
+        outColour = vec4(ToneMap(sky.rgb * textureTint.rgb), 1.0);
+        return;
+    }
+    if (kOutlinePass) {
+        outColour = outlineColour;
+        return;
+    }
+
+    vec4 albedo = textureTint;
+    if (kMainTexture) albedo *= texture(mainTexture, texCoord);
+    vec3 l = -lightDirectionIntensity.xyz;
+    float nDotL = dot(n, l);
+    float shadow = ShadowFactor();
+    vec3 light = lightColour.rgb;
+    vec3 colour;
+    float alpha = albedo.a;
+
+    if (!kLit) {
+        outColour = albedo;
+        return;
+    }
+    if (kWater) {
+        float fresnel = 0.02 + 0.98 * pow(1.0 - max(dot(n, toEye), 0.0), 5.0);
+        vec3 reflected = texture(environmentMap, reflect(-toEye, n)).rgb;
+        if (kWaterReflection) {
+            vec2 screen = gl_FragCoord.xy / vec2(textureSize(reflectionTarget, 0));
+            reflected = texture(reflectionTarget, screen).rgb;
+        }
+        colour = mix(waterColour.rgb * light * max(nDotL, 0.2), reflected, fresnel);
+        outColour = vec4(ToneMap(colour), waterColour.a);
+        return;
+    }
+    if (kMirror) {
+        vec2 screen = gl_FragCoord.xy / vec2(textureSize(mirrorTarget, 0));
+        outColour = vec4(texture(mirrorTarget, screen).rgb * albedo.rgb, clipPointMirrorAlpha.w);
+        return;
+    }
+
+    if (kPhysicallyBased) {
+        float roughness = surface.x;
+        float metallic = surface.y;
+        if (kRoughnessMap) roughness = clamp(texture(roughnessMap, texCoord).r, 0.05, 0.995);
+        if (kMetallicMap) metallic = clamp(texture(metallicMap, texCoord).r, 0.05, 0.995);
+        vec3 h = normalize(l + toEye);
+        float nDotV = max(dot(n, toEye), 1e-4);
+        float nDotH = max(dot(n, h), 0.0);
+        float a = roughness * roughness;
+        float a2 = a * a;
+        float denominator = nDotH * nDotH * (a2 - 1.0) + 1.0;
+        float distribution = a2 / (kPi * denominator * denominator);
+        float k = (roughness + 1.0) * (roughness + 1.0) / 8.0;
+        float nl = max(nDotL, 0.0);
+        float geometry = nl / (nl * (1.0 - k) + k) * nDotV / (nDotV * (1.0 - k) + k);
+        vec3 f0 = mix(vec3(0.04), albedo.rgb, metallic);
+        vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - max(dot(h, toEye), 0.0), 5.0);
+        vec3 specularTerm = distribution * geometry * fresnel / max(4.0 * nDotV * nl, 1e-4);
+        vec3 diffuseTerm = (1.0 - fresnel) * (1.0 - metallic) * albedo.rgb / kPi;
+        vec3 direct = (diffuseTerm + specularTerm) * light * lightDirectionIntensity.w * nl * shadow;
+        vec3 irradiance = texture(irradianceMap, n).rgb;
+        float levels = float(textureQueryLevels(environmentMap));
+        vec3 prefiltered = textureLod(environmentMap, reflect(-toEye, n), roughness * (levels - 1.0)).rgb;
+        vec3 ambientFresnel = f0 + (max(vec3(1.0 - roughness), f0) - f0) * pow(1.0 - nDotV, 5.0);
+        vec3 ambient = (1.0 - ambientFresnel) * (1.0 - metallic) * albedo.rgb * irradiance +
+                       prefiltered * ambientFresnel;
+        colour = direct * kPi + ambient * 0.6;
+        if (kSphereMode == 1) colour *= texture(sphereMap, normalize(viewNormal).xy * vec2(0.5, -0.5) + 0.5).rgb * sphereTint.rgb;
+        colour = ToneMap(colour);
+    } else {
+        // MMD style: ambient plus light-tinted diffuse, clamped, then texture, sphere, toon.
+        vec4 lit = vec4(clamp(materialAmbient.rgb + materialDiffuse.rgb * light, 0.0, 1.0),
+                        materialDiffuse.a);
+        colour = lit.rgb * albedo.rgb;
+        alpha = lit.a * albedo.a;
+        vec2 sphereUv = normalize(viewNormal).xy * vec2(0.5, -0.5) + 0.5;
+        if (kSphereMode == 1) colour *= texture(sphereMap, sphereUv).rgb * sphereTint.rgb;
+        if (kSphereMode == 2) colour += texture(sphereMap, sphereUv).rgb * sphereTint.rgb;
+        float lightAmount = min(clamp(nDotL * 0.5 + 0.5, 0.0, 1.0), mix(1.0, 0.5, 1.0 - shadow));
+        if (kToon) {
+            vec3 ramp = texture(toonMap, vec2(0.5, 1.0 - lightAmount)).rgb;
+            colour *= ramp;
+        } else if (kSelfShadow) {
+            colour *= mix(shadowColourRate.rgb, vec3(1.0), shadow);
+        }
+        if (kSpecular) {
+            vec3 h = normalize(l + toEye);
+            colour += pow(max(dot(n, h), 0.0), max(specularPower.w, 1.0)) * specularPower.rgb * light;
+        }
+    }
+    outColour = vec4(colour, alpha);
+}
