@@ -25,9 +25,15 @@ public:
             std::string stringValue;
             bool popped = false;
             switch (function.arguments[i]) {
-                case ESystemValueType::Int: popped = vm.PopInt(intValue); break;
-                case ESystemValueType::Float: popped = vm.PopFloat(floatValue); break;
-                case ESystemValueType::String: popped = vm.PopString(stringValue); break;
+                case ESystemValueType::Int:
+                    popped = vm.PopInt(intValue);
+                    break;
+                case ESystemValueType::Float:
+                    popped = vm.PopFloat(floatValue);
+                    break;
+                case ESystemValueType::String:
+                    popped = vm.PopString(stringValue);
+                    break;
             }
             if (!popped) return zibovm::ESystemCallResult::Failed;
         }
@@ -40,9 +46,15 @@ public:
                                             const zibocompiler::SSystemFunction& function)
     {
         switch (function.result) {
-            case ESystemValueType::Int: vm.PushInt(1); break;
-            case ESystemValueType::Float: vm.PushFloat(0.5f); break;
-            case ESystemValueType::String: vm.PushString("a"); break;
+            case ESystemValueType::Int:
+                vm.PushInt(1);
+                break;
+            case ESystemValueType::Float:
+                vm.PushFloat(0.5f);
+                break;
+            case ESystemValueType::String:
+                vm.PushString("a");
+                break;
         }
         return zibovm::ESystemCallResult::Completed;
     }
@@ -62,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zibovm::CZiboVM vm;
     if (!vm.Load(project.GetCodeManager())) return 0;
     CAnsweringHost host;
-    const zibocompiler::CFunctionCodeManager& functions = project.GetCodeManager().GetFunctionCodes();
+    const zibocompiler::CFunctionCodeManager& functions =
+        project.GetCodeManager().GetFunctionCodes();
     for (size_t i = 0; i < functions.GetCount() && i < 8; ++i) {
         if (!vm.IsIdle() || !vm.Call(functions.Get(i).GetName())) break;
         uint64_t budget = kStepBudget;

@@ -18,9 +18,8 @@ struct SOperatorCode {
 };
 
 constexpr SOperatorCode kBinaryOperators[] = {
-    {"=", kBCodeAssign},   {"==", kBCodeEqual},     {"!=", kBCodeNotEqual},
-    {"<", kBCodeLess},     {">", kBCodeGreater},    {"<=", kBCodeLessEqual},
-    {">=", kBCodeGreaterEqual},
+    {"=", kBCodeAssign},  {"==", kBCodeEqual},     {"!=", kBCodeNotEqual},     {"<", kBCodeLess},
+    {">", kBCodeGreater}, {"<=", kBCodeLessEqual}, {">=", kBCodeGreaterEqual},
 };
 
 struct SLabelCode {
@@ -29,8 +28,10 @@ struct SLabelCode {
 };
 
 constexpr SLabelCode kLabelCodes[] = {
-    {"IfZeroToElse", kBCodeJumpIfFalse}, {"IfZeroToFinish", kBCodeJumpIfFalse},
-    {"IfFinish", kBCodeJump},            {"IfStatementEnd", kBCodeFinishLabel},
+    {"IfZeroToElse", kBCodeJumpIfFalse},
+    {"IfZeroToFinish", kBCodeJumpIfFalse},
+    {"IfFinish", kBCodeJump},
+    {"IfStatementEnd", kBCodeFinishLabel},
     {"ElseStatementBegin", kBCodeElseLabel},
 };
 

@@ -16,8 +16,8 @@
 namespace zibocompiler {
 namespace {
 
-const char* const kAssignmentOperators[] = {"=",  "+=", "-=", "*=", "/=",  "%=",
-                                            "&=", "|=", "^=", "<<=", ">>="};
+const char* const kAssignmentOperators[] = {
+    "=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="};
 const char* const kLogicalOrOperators[] = {"||"};
 const char* const kLogicalAndOperators[] = {"&&"};
 const char* const kBitwiseOrOperators[] = {"|"};
@@ -232,7 +232,8 @@ bool CExpressionParser::ParsePrimary(CTokenCursor& cursor)
         case kTokenStringLiteral:
             cursor.Next();
             return Push(MakeSymbol<CSymbolStringLiteral>(token.text), 1);
-        default: break;
+        default:
+            break;
     }
     if (cursor.AcceptOperator("(")) {
         // The inner expression's tree stands for itself; it gets no expression root.

@@ -8,7 +8,8 @@ CFunctionManager::CFunctionManager() = default;
 
 CFunctionManager::~CFunctionManager() = default;
 
-bool CFunctionManager::Register(const std::string& name, CSymbolPtr<CSymbolFunctionDefinition> definition)
+bool CFunctionManager::Register(const std::string& name,
+                                CSymbolPtr<CSymbolFunctionDefinition> definition)
 {
     if (m_indices.count(name) != 0) return false;
     m_indices.emplace(name, static_cast<int32_t>(m_definitions.size()));

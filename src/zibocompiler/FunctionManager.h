@@ -25,7 +25,10 @@ public:
     int32_t Find(const std::string& name) const;
 
     size_t GetCount() const { return m_definitions.size(); }
-    const CSymbolPtr<CSymbolFunctionDefinition>& Get(size_t index) const { return m_definitions[index]; }
+    const CSymbolPtr<CSymbolFunctionDefinition>& Get(size_t index) const
+    {
+        return m_definitions[index];
+    }
     void Clear();
 
 private:

@@ -8,7 +8,8 @@ CGlobalObjectManager::CGlobalObjectManager() = default;
 
 CGlobalObjectManager::~CGlobalObjectManager() = default;
 
-bool CGlobalObjectManager::Register(const std::string& name, CSymbolPtr<CSymbolInitDeclarator> declarator)
+bool CGlobalObjectManager::Register(const std::string& name,
+                                    CSymbolPtr<CSymbolInitDeclarator> declarator)
 {
     if (m_indices.count(name) != 0) return false;
     m_indices.emplace(name, static_cast<int32_t>(m_declarators.size()));

@@ -25,7 +25,10 @@ public:
     int32_t Find(const std::string& name) const;
 
     size_t GetCount() const { return m_declarators.size(); }
-    const CSymbolPtr<CSymbolInitDeclarator>& Get(size_t index) const { return m_declarators[index]; }
+    const CSymbolPtr<CSymbolInitDeclarator>& Get(size_t index) const
+    {
+        return m_declarators[index];
+    }
     void Clear();
 
 private:

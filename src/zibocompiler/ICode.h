@@ -8,7 +8,9 @@ namespace zibocompiler {
 
 class CICode {
 public:
-    CICode(std::string name, std::string value) : m_name(std::move(name)), m_value(std::move(value)) {}
+    CICode(std::string name, std::string value) : m_name(std::move(name)), m_value(std::move(value))
+    {
+    }
 
     const std::string& GetName() const { return m_name; }
     const std::string& GetValue() const { return m_value; }

@@ -32,9 +32,8 @@ bool CSource::Compile(std::string_view path, CZiboParser& parser)
     m_path = path;
     std::vector<uint8_t> bytes;
     if (!filesystem::ReadWholeFile(path, bytes)) return false;
-    return CompileText(path,
-                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                       parser);
+    return CompileText(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), parser);
 }
 
 bool CSource::CompileText(std::string_view path, std::string_view text, CZiboParser& parser)

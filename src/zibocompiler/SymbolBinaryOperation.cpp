@@ -4,7 +4,9 @@
 
 namespace zibocompiler {
 
-CSymbolBinaryOperation::CSymbolBinaryOperation(CSymbolPtr<CZiboSymbol> left, CSymbolPtr<CZiboSymbol> right, std::string operatorText)
+CSymbolBinaryOperation::CSymbolBinaryOperation(CSymbolPtr<CZiboSymbol> left,
+                                               CSymbolPtr<CZiboSymbol> right,
+                                               std::string operatorText)
     : m_left(std::move(left)), m_right(std::move(right)), m_operatorText(std::move(operatorText))
 {
 }

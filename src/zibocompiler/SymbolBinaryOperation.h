@@ -9,7 +9,8 @@ namespace zibocompiler {
 
 class CSymbolBinaryOperation : public CZiboSymbol {
 public:
-    CSymbolBinaryOperation(CSymbolPtr<CZiboSymbol> left, CSymbolPtr<CZiboSymbol> right, std::string operatorText);
+    CSymbolBinaryOperation(CSymbolPtr<CZiboSymbol> left, CSymbolPtr<CZiboSymbol> right,
+                           std::string operatorText);
     ~CSymbolBinaryOperation() override;
 
     bool EmitVCode(CVCodeList& codes) const override;

@@ -5,7 +5,8 @@
 
 namespace zibocompiler {
 
-CSymbolBreakStatement::CSymbolBreakStatement(CSymbolPtr<CSymbolConstantExpression> constantExpression)
+CSymbolBreakStatement::CSymbolBreakStatement(
+    CSymbolPtr<CSymbolConstantExpression> constantExpression)
     : m_constantExpression(std::move(constantExpression))
 {
 }

@@ -13,7 +13,10 @@ public:
     ~CSymbolBreakStatement() override;
 
     bool EmitVCode(CVCodeList& codes) const override;
-    const CSymbolPtr<CSymbolConstantExpression>& GetConstantExpression() const { return m_constantExpression; }
+    const CSymbolPtr<CSymbolConstantExpression>& GetConstantExpression() const
+    {
+        return m_constantExpression;
+    }
 
 private:
     CSymbolPtr<CSymbolConstantExpression> m_constantExpression;

@@ -4,10 +4,7 @@
 
 namespace zibocompiler {
 
-CSymbolBuiltinType::CSymbolBuiltinType(std::string name)
-    : m_name(std::move(name))
-{
-}
+CSymbolBuiltinType::CSymbolBuiltinType(std::string name) : m_name(std::move(name)) {}
 
 CSymbolBuiltinType::~CSymbolBuiltinType() = default;
 

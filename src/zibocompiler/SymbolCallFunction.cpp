@@ -6,8 +6,7 @@
 
 namespace zibocompiler {
 
-CSymbolCallFunction::CSymbolCallFunction(CSymbolPtr<CZiboSymbol> callee,
-                                         CZiboSymbolList arguments)
+CSymbolCallFunction::CSymbolCallFunction(CSymbolPtr<CZiboSymbol> callee, CZiboSymbolList arguments)
     : m_callee(std::move(callee)), m_arguments(std::move(arguments))
 {
 }

@@ -5,7 +5,8 @@
 
 namespace zibocompiler {
 
-CSymbolContinueStatement::CSymbolContinueStatement(CSymbolPtr<CSymbolConstantExpression> constantExpression)
+CSymbolContinueStatement::CSymbolContinueStatement(
+    CSymbolPtr<CSymbolConstantExpression> constantExpression)
     : m_constantExpression(std::move(constantExpression))
 {
 }

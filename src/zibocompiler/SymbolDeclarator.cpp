@@ -6,7 +6,8 @@
 
 namespace zibocompiler {
 
-CSymbolDeclarator::CSymbolDeclarator(CSymbolPtr<CSymbolTypeSpecifier> typeSpecifier, CSymbolPtr<CSymbolIdentifier> identifier)
+CSymbolDeclarator::CSymbolDeclarator(CSymbolPtr<CSymbolTypeSpecifier> typeSpecifier,
+                                     CSymbolPtr<CSymbolIdentifier> identifier)
     : m_typeSpecifier(std::move(typeSpecifier)), m_identifier(std::move(identifier))
 {
 }

@@ -10,7 +10,8 @@ class CSymbolTypeSpecifier;
 
 class CSymbolDeclarator : public CZiboSymbol {
 public:
-    CSymbolDeclarator(CSymbolPtr<CSymbolTypeSpecifier> typeSpecifier, CSymbolPtr<CSymbolIdentifier> identifier);
+    CSymbolDeclarator(CSymbolPtr<CSymbolTypeSpecifier> typeSpecifier,
+                      CSymbolPtr<CSymbolIdentifier> identifier);
     ~CSymbolDeclarator() override;
 
     bool EmitVCode(CVCodeList& codes) const override;

@@ -4,10 +4,7 @@
 
 namespace zibocompiler {
 
-CSymbolExpression::CSymbolExpression(CSymbolPtr<CZiboSymbol> tree)
-    : m_tree(std::move(tree))
-{
-}
+CSymbolExpression::CSymbolExpression(CSymbolPtr<CZiboSymbol> tree) : m_tree(std::move(tree)) {}
 
 CSymbolExpression::~CSymbolExpression() = default;
 

@@ -23,7 +23,10 @@ public:
     virtual bool CollectGlobalObjects(CGlobalObjectManager& manager) const;
     virtual bool CollectFunctions(CFunctionManager& manager) const;
 
-    const CSymbolPtr<CSymbolClassDefinition>& GetClassDefinition() const { return m_classDefinition; }
+    const CSymbolPtr<CSymbolClassDefinition>& GetClassDefinition() const
+    {
+        return m_classDefinition;
+    }
     const CSymbolPtr<CSymbolGlobalObjectDeclaration>& GetGlobalObjectDeclaration() const
     {
         return m_globalObjectDeclaration;

@@ -4,10 +4,7 @@
 
 namespace zibocompiler {
 
-CSymbolFloatLiteral::CSymbolFloatLiteral(std::string text)
-    : m_text(std::move(text))
-{
-}
+CSymbolFloatLiteral::CSymbolFloatLiteral(std::string text) : m_text(std::move(text)) {}
 
 CSymbolFloatLiteral::~CSymbolFloatLiteral() = default;
 

@@ -6,8 +6,14 @@
 
 namespace zibocompiler {
 
-CSymbolForStatement::CSymbolForStatement(CSymbolPtr<CSymbolExpression> initialExpression, CSymbolPtr<CSymbolExpression> testExpression, CSymbolPtr<CSymbolExpression> incrementExpression, CSymbolPtr<CSymbolStatement> body)
-    : m_initialExpression(std::move(initialExpression)), m_testExpression(std::move(testExpression)), m_incrementExpression(std::move(incrementExpression)), m_body(std::move(body))
+CSymbolForStatement::CSymbolForStatement(CSymbolPtr<CSymbolExpression> initialExpression,
+                                         CSymbolPtr<CSymbolExpression> testExpression,
+                                         CSymbolPtr<CSymbolExpression> incrementExpression,
+                                         CSymbolPtr<CSymbolStatement> body)
+    : m_initialExpression(std::move(initialExpression)),
+      m_testExpression(std::move(testExpression)),
+      m_incrementExpression(std::move(incrementExpression)),
+      m_body(std::move(body))
 {
 }
 

@@ -10,13 +10,22 @@ class CSymbolStatement;
 
 class CSymbolForStatement : public CZiboSymbol {
 public:
-    CSymbolForStatement(CSymbolPtr<CSymbolExpression> initialExpression, CSymbolPtr<CSymbolExpression> testExpression, CSymbolPtr<CSymbolExpression> incrementExpression, CSymbolPtr<CSymbolStatement> body);
+    CSymbolForStatement(CSymbolPtr<CSymbolExpression> initialExpression,
+                        CSymbolPtr<CSymbolExpression> testExpression,
+                        CSymbolPtr<CSymbolExpression> incrementExpression,
+                        CSymbolPtr<CSymbolStatement> body);
     ~CSymbolForStatement() override;
 
     bool EmitVCode(CVCodeList& codes) const override;
-    const CSymbolPtr<CSymbolExpression>& GetInitialExpression() const { return m_initialExpression; }
+    const CSymbolPtr<CSymbolExpression>& GetInitialExpression() const
+    {
+        return m_initialExpression;
+    }
     const CSymbolPtr<CSymbolExpression>& GetTestExpression() const { return m_testExpression; }
-    const CSymbolPtr<CSymbolExpression>& GetIncrementExpression() const { return m_incrementExpression; }
+    const CSymbolPtr<CSymbolExpression>& GetIncrementExpression() const
+    {
+        return m_incrementExpression;
+    }
     const CSymbolPtr<CSymbolStatement>& GetBody() const { return m_body; }
 
 private:

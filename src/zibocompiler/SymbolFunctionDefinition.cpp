@@ -38,7 +38,10 @@ bool CSymbolFunctionDefinition::CollectFunctions(CFunctionManager& manager) cons
     return manager.Register(GetName(), ShareSymbol(this));
 }
 
-const std::string& CSymbolFunctionDefinition::GetName() const { return m_identifier->GetName(); }
+const std::string& CSymbolFunctionDefinition::GetName() const
+{
+    return m_identifier->GetName();
+}
 
 std::string CSymbolFunctionDefinition::GetReturnTypeName() const
 {

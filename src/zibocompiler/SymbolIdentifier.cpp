@@ -4,10 +4,7 @@
 
 namespace zibocompiler {
 
-CSymbolIdentifier::CSymbolIdentifier(std::string name)
-    : m_name(std::move(name))
-{
-}
+CSymbolIdentifier::CSymbolIdentifier(std::string name) : m_name(std::move(name)) {}
 
 CSymbolIdentifier::~CSymbolIdentifier() = default;
 

@@ -7,7 +7,8 @@
 
 namespace zibocompiler {
 
-CSymbolInitDeclarator::CSymbolInitDeclarator(CSymbolPtr<CSymbolDeclarator> declarator, CSymbolPtr<CZiboSymbol> initializer)
+CSymbolInitDeclarator::CSymbolInitDeclarator(CSymbolPtr<CSymbolDeclarator> declarator,
+                                             CSymbolPtr<CZiboSymbol> initializer)
     : m_declarator(std::move(declarator)), m_initializer(std::move(initializer))
 {
 }

@@ -10,7 +10,8 @@ class CSymbolDeclarator;
 
 class CSymbolInitDeclarator : public CZiboSymbol {
 public:
-    CSymbolInitDeclarator(CSymbolPtr<CSymbolDeclarator> declarator, CSymbolPtr<CZiboSymbol> initializer);
+    CSymbolInitDeclarator(CSymbolPtr<CSymbolDeclarator> declarator,
+                          CSymbolPtr<CZiboSymbol> initializer);
     ~CSymbolInitDeclarator() override;
 
     bool EmitVCode(CVCodeList& codes) const override;

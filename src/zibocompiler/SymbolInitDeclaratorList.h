@@ -15,7 +15,10 @@ public:
 
     bool EmitVCode(CVCodeList& codes) const override;
     void AddInitDeclarator(CSymbolPtr<CSymbolInitDeclarator> initDeclarator);
-    const std::vector<CSymbolPtr<CSymbolInitDeclarator>>& GetInitDeclarators() const { return m_initDeclarators; }
+    const std::vector<CSymbolPtr<CSymbolInitDeclarator>>& GetInitDeclarators() const
+    {
+        return m_initDeclarators;
+    }
 
 private:
     std::vector<CSymbolPtr<CSymbolInitDeclarator>> m_initDeclarators;

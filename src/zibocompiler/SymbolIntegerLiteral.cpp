@@ -4,10 +4,7 @@
 
 namespace zibocompiler {
 
-CSymbolIntegerLiteral::CSymbolIntegerLiteral(std::string text)
-    : m_text(std::move(text))
-{
-}
+CSymbolIntegerLiteral::CSymbolIntegerLiteral(std::string text) : m_text(std::move(text)) {}
 
 CSymbolIntegerLiteral::~CSymbolIntegerLiteral() = default;
 

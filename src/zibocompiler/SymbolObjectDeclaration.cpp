@@ -6,7 +6,9 @@
 
 namespace zibocompiler {
 
-CSymbolObjectDeclaration::CSymbolObjectDeclaration(CSymbolPtr<CSymbolTypeSpecifier> typeSpecifier, CSymbolPtr<CSymbolInitDeclaratorList> initDeclaratorList)
+CSymbolObjectDeclaration::CSymbolObjectDeclaration(
+    CSymbolPtr<CSymbolTypeSpecifier> typeSpecifier,
+    CSymbolPtr<CSymbolInitDeclaratorList> initDeclaratorList)
     : m_typeSpecifier(std::move(typeSpecifier)), m_initDeclaratorList(std::move(initDeclaratorList))
 {
 }

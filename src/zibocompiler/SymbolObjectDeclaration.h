@@ -10,12 +10,16 @@ class CSymbolTypeSpecifier;
 
 class CSymbolObjectDeclaration : public CZiboSymbol {
 public:
-    CSymbolObjectDeclaration(CSymbolPtr<CSymbolTypeSpecifier> typeSpecifier, CSymbolPtr<CSymbolInitDeclaratorList> initDeclaratorList);
+    CSymbolObjectDeclaration(CSymbolPtr<CSymbolTypeSpecifier> typeSpecifier,
+                             CSymbolPtr<CSymbolInitDeclaratorList> initDeclaratorList);
     ~CSymbolObjectDeclaration() override;
 
     bool EmitVCode(CVCodeList& codes) const override;
     const CSymbolPtr<CSymbolTypeSpecifier>& GetTypeSpecifier() const { return m_typeSpecifier; }
-    const CSymbolPtr<CSymbolInitDeclaratorList>& GetInitDeclaratorList() const { return m_initDeclaratorList; }
+    const CSymbolPtr<CSymbolInitDeclaratorList>& GetInitDeclaratorList() const
+    {
+        return m_initDeclaratorList;
+    }
 
 private:
     CSymbolPtr<CSymbolTypeSpecifier> m_typeSpecifier;

@@ -5,7 +5,8 @@
 
 namespace zibocompiler {
 
-CSymbolObjectTypeSpecifier::CSymbolObjectTypeSpecifier(CSymbolPtr<CSymbolElementTypeSpecifier> elementTypeSpecifier)
+CSymbolObjectTypeSpecifier::CSymbolObjectTypeSpecifier(
+    CSymbolPtr<CSymbolElementTypeSpecifier> elementTypeSpecifier)
     : m_elementTypeSpecifier(std::move(elementTypeSpecifier))
 {
 }

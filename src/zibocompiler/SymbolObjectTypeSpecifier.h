@@ -9,11 +9,15 @@ class CSymbolElementTypeSpecifier;
 
 class CSymbolObjectTypeSpecifier : public CZiboSymbol {
 public:
-    explicit CSymbolObjectTypeSpecifier(CSymbolPtr<CSymbolElementTypeSpecifier> elementTypeSpecifier);
+    explicit CSymbolObjectTypeSpecifier(
+        CSymbolPtr<CSymbolElementTypeSpecifier> elementTypeSpecifier);
     ~CSymbolObjectTypeSpecifier() override;
 
     bool EmitVCode(CVCodeList& codes) const override;
-    const CSymbolPtr<CSymbolElementTypeSpecifier>& GetElementTypeSpecifier() const { return m_elementTypeSpecifier; }
+    const CSymbolPtr<CSymbolElementTypeSpecifier>& GetElementTypeSpecifier() const
+    {
+        return m_elementTypeSpecifier;
+    }
 
 private:
     CSymbolPtr<CSymbolElementTypeSpecifier> m_elementTypeSpecifier;

@@ -13,7 +13,6 @@ void CSymbolParameterTypeList::AddParameter(CSymbolPtr<CZiboSymbol> parameter)
 
 bool CSymbolParameterTypeList::EmitVCode(CVCodeList& codes) const
 {
-
     return true;
 }
 

@@ -4,7 +4,8 @@
 
 namespace zibocompiler {
 
-CSymbolRefObjectTypeSpecifier::CSymbolRefObjectTypeSpecifier(CSymbolPtr<CSymbolObjectTypeSpecifier> objectTypeSpecifier)
+CSymbolRefObjectTypeSpecifier::CSymbolRefObjectTypeSpecifier(
+    CSymbolPtr<CSymbolObjectTypeSpecifier> objectTypeSpecifier)
     : m_objectTypeSpecifier(std::move(objectTypeSpecifier))
 {
 }

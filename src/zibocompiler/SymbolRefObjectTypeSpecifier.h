@@ -9,10 +9,14 @@ class CSymbolObjectTypeSpecifier;
 
 class CSymbolRefObjectTypeSpecifier : public CZiboSymbol {
 public:
-    explicit CSymbolRefObjectTypeSpecifier(CSymbolPtr<CSymbolObjectTypeSpecifier> objectTypeSpecifier);
+    explicit CSymbolRefObjectTypeSpecifier(
+        CSymbolPtr<CSymbolObjectTypeSpecifier> objectTypeSpecifier);
     ~CSymbolRefObjectTypeSpecifier() override;
 
-    const CSymbolPtr<CSymbolObjectTypeSpecifier>& GetObjectTypeSpecifier() const { return m_objectTypeSpecifier; }
+    const CSymbolPtr<CSymbolObjectTypeSpecifier>& GetObjectTypeSpecifier() const
+    {
+        return m_objectTypeSpecifier;
+    }
 
 private:
     CSymbolPtr<CSymbolObjectTypeSpecifier> m_objectTypeSpecifier;

@@ -4,10 +4,7 @@
 
 namespace zibocompiler {
 
-CSymbolStringLiteral::CSymbolStringLiteral(std::string text)
-    : m_text(std::move(text))
-{
-}
+CSymbolStringLiteral::CSymbolStringLiteral(std::string text) : m_text(std::move(text)) {}
 
 CSymbolStringLiteral::~CSymbolStringLiteral() = default;
 

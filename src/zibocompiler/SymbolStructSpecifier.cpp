@@ -2,10 +2,7 @@
 
 namespace zibocompiler {
 
-CSymbolStructSpecifier::CSymbolStructSpecifier(std::string name)
-    : m_name(std::move(name))
-{
-}
+CSymbolStructSpecifier::CSymbolStructSpecifier(std::string name) : m_name(std::move(name)) {}
 
 CSymbolStructSpecifier::~CSymbolStructSpecifier() = default;
 

@@ -6,7 +6,8 @@
 
 namespace zibocompiler {
 
-CSymbolSwitchStatement::CSymbolSwitchStatement(CSymbolPtr<CSymbolExpression> expression, CSymbolPtr<CSymbolStatement> body)
+CSymbolSwitchStatement::CSymbolSwitchStatement(CSymbolPtr<CSymbolExpression> expression,
+                                               CSymbolPtr<CSymbolStatement> body)
     : m_expression(std::move(expression)), m_body(std::move(body))
 {
 }

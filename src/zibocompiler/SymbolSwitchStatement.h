@@ -10,7 +10,8 @@ class CSymbolStatement;
 
 class CSymbolSwitchStatement : public CZiboSymbol {
 public:
-    CSymbolSwitchStatement(CSymbolPtr<CSymbolExpression> expression, CSymbolPtr<CSymbolStatement> body);
+    CSymbolSwitchStatement(CSymbolPtr<CSymbolExpression> expression,
+                           CSymbolPtr<CSymbolStatement> body);
     ~CSymbolSwitchStatement() override;
 
     bool EmitVCode(CVCodeList& codes) const override;

@@ -15,7 +15,10 @@ public:
 
     bool EmitVCode(CVCodeList& codes) const override;
     void AddDeclaration(CSymbolPtr<CSymbolExternalDeclaration> declaration);
-    const std::vector<CSymbolPtr<CSymbolExternalDeclaration>>& GetDeclarations() const { return m_declarations; }
+    const std::vector<CSymbolPtr<CSymbolExternalDeclaration>>& GetDeclarations() const
+    {
+        return m_declarations;
+    }
 
 private:
     std::vector<CSymbolPtr<CSymbolExternalDeclaration>> m_declarations;

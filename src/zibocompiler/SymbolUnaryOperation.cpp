@@ -4,7 +4,8 @@
 
 namespace zibocompiler {
 
-CSymbolUnaryOperation::CSymbolUnaryOperation(CSymbolPtr<CZiboSymbol> operand, std::string operatorText)
+CSymbolUnaryOperation::CSymbolUnaryOperation(CSymbolPtr<CZiboSymbol> operand,
+                                             std::string operatorText)
     : m_operand(std::move(operand)), m_operatorText(std::move(operatorText))
 {
 }

@@ -6,7 +6,8 @@
 
 namespace zibocompiler {
 
-CSymbolWhileStatement::CSymbolWhileStatement(CSymbolPtr<CSymbolExpression> condition, CSymbolPtr<CSymbolStatement> body)
+CSymbolWhileStatement::CSymbolWhileStatement(CSymbolPtr<CSymbolExpression> condition,
+                                             CSymbolPtr<CSymbolStatement> body)
     : m_condition(std::move(condition)), m_body(std::move(body))
 {
 }

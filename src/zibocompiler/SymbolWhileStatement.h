@@ -10,7 +10,8 @@ class CSymbolStatement;
 
 class CSymbolWhileStatement : public CZiboSymbol {
 public:
-    CSymbolWhileStatement(CSymbolPtr<CSymbolExpression> condition, CSymbolPtr<CSymbolStatement> body);
+    CSymbolWhileStatement(CSymbolPtr<CSymbolExpression> condition,
+                          CSymbolPtr<CSymbolStatement> body);
     ~CSymbolWhileStatement() override;
 
     bool EmitVCode(CVCodeList& codes) const override;

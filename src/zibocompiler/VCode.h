@@ -7,7 +7,9 @@ namespace zibocompiler {
 
 class CVCode {
 public:
-    CVCode(std::string name, std::string value) : m_name(std::move(name)), m_value(std::move(value)) {}
+    CVCode(std::string name, std::string value) : m_name(std::move(name)), m_value(std::move(value))
+    {
+    }
 
     const std::string& GetName() const { return m_name; }
     const std::string& GetValue() const { return m_value; }

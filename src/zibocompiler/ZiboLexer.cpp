@@ -10,20 +10,41 @@ namespace {
 
 // Operators and punctuators; the kind of an entry is its position plus kTokenFirstOperator.
 constexpr std::array<std::string_view, kTokenLastOperator - kTokenFirstOperator + 1> kOperators = {
-    "(",  ")",  ",",  ".",  ":",  "::", ";",   "[",   "]",   "{",  "}",  "+",  "-",   "*",
-    "/",  "%",  "&",  "|",  "^",  "<",  ">",   "!",   "=",   "~",  "?",  "+=", "-=",  "*=",
-    "/=", "%=", "&=", "|=", "^=", "<=", ">=",  "!=",  "==",  "<<=", ">>=", "++", "--", "<<",
-    ">>", "&&", "||", "@",  "#",  "<-", "===", "!==", "$",   "$$", "##", "<=>"};
+    "(",  ")",  ",",  ".",  ":",  "::", ";",   "[",   "]",  "{",   "}",   "+",  "-",  "*",
+    "/",  "%",  "&",  "|",  "^",  "<",  ">",   "!",   "=",  "~",   "?",   "+=", "-=", "*=",
+    "/=", "%=", "&=", "|=", "^=", "<=", ">=",  "!=",  "==", "<<=", ">>=", "++", "--", "<<",
+    ">>", "&&", "||", "@",  "#",  "<-", "===", "!==", "$",  "$$",  "##",  "<=>"};
 
-bool IsAsciiLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(int c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsBinaryDigit(int c) { return c == '0' || c == '1'; }
-bool IsHalfWidthKatakana(int c) { return c >= 0xA1 && c <= 0xDF; }
-bool IsLeadByte(int c) { return c >= 0 && sjis::IsLeadByte(static_cast<uint8_t>(c)); }
+bool IsAsciiLetter(int c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(int c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsBinaryDigit(int c)
+{
+    return c == '0' || c == '1';
+}
+bool IsHalfWidthKatakana(int c)
+{
+    return c >= 0xA1 && c <= 0xDF;
+}
+bool IsLeadByte(int c)
+{
+    return c >= 0 && sjis::IsLeadByte(static_cast<uint8_t>(c));
+}
 
 // The full-width space, a blank like the ASCII one.
-bool IsFullWidthSpace(int first, int second) { return first == 0x81 && second == 0x40; }
+bool IsFullWidthSpace(int first, int second)
+{
+    return first == 0x81 && second == 0x40;
+}
 
 }  // namespace
 
@@ -259,11 +280,20 @@ int32_t CZiboLexer::ScanLiteral(std::string& text)
             switch (escaped) {
                 case '"':
                 case '\'':
-                case '\\': text += static_cast<char>(escaped); break;
-                case 'n': text += '\n'; break;
-                case 'r': text += '\r'; break;
-                case 't': text += '\t'; break;
-                default: return kTokenUnknownEscape;
+                case '\\':
+                    text += static_cast<char>(escaped);
+                    break;
+                case 'n':
+                    text += '\n';
+                    break;
+                case 'r':
+                    text += '\r';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                default:
+                    return kTokenUnknownEscape;
             }
             Advance();
             Advance();

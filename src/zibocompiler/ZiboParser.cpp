@@ -40,8 +40,7 @@ namespace {
 
 bool IsBuiltinTypeName(const std::string& name)
 {
-    return name == "void" || name == "int" || name == "float" || name == "string" ||
-           name == "bool";
+    return name == "void" || name == "int" || name == "float" || name == "string" || name == "bool";
 }
 
 CSymbolPtr<CSymbolTypeSpecifier> MakeBuiltinTypeSpecifier(const std::string& name)
@@ -87,8 +86,8 @@ bool CZiboParser::ParseExternalDeclaration(CSymbolTranslationUnit& unit, CTokenC
     // "class" name "{" "}" ";": nothing may stand between the braces.
     if (cursor.AcceptKeyword("class") && cursor.IsIdentifier() && (cursor.Next(), true) &&
         cursor.AcceptOperator("{") && cursor.AcceptOperator("}") && cursor.AcceptOperator(";")) {
-        unit.AddDeclaration(MakeSymbol<CSymbolExternalDeclaration>(
-            MakeSymbol<CSymbolClassDefinition>()));
+        unit.AddDeclaration(
+            MakeSymbol<CSymbolExternalDeclaration>(MakeSymbol<CSymbolClassDefinition>()));
         return restorer.Keep(true);
     }
     restorer.Restore();
@@ -142,7 +141,8 @@ CSymbolPtr<CSymbolTypeSpecifier> CZiboParser::ParseTypeSpecifier(CTokenCursor& c
     const SToken& token = cursor.Next();
     CSymbolPtr<CSymbolElementTypeSpecifier> element;
     if (token.kind == kTokenIdentifier && IsBuiltinTypeName(token.text)) {
-        element = MakeSymbol<CSymbolElementTypeSpecifier>(MakeSymbol<CSymbolBuiltinType>(token.text));
+        element =
+            MakeSymbol<CSymbolElementTypeSpecifier>(MakeSymbol<CSymbolBuiltinType>(token.text));
     } else {
         element =
             MakeSymbol<CSymbolElementTypeSpecifier>(MakeSymbol<CSymbolStructSpecifier>(token.text));
@@ -164,8 +164,7 @@ CSymbolPtr<CSymbolInitDeclaratorList> CZiboParser::ParseInitDeclaratorList(
         if (!cursor.IsIdentifier()) return nullptr;
         auto declarator = MakeSymbol<CSymbolDeclarator>(
             typeSpecifier, MakeSymbol<CSymbolIdentifier>(cursor.Next().text));
-        list->AddInitDeclarator(
-            MakeSymbol<CSymbolInitDeclarator>(std::move(declarator), nullptr));
+        list->AddInitDeclarator(MakeSymbol<CSymbolInitDeclarator>(std::move(declarator), nullptr));
     } while (cursor.AcceptOperator(","));
     return restorer.Keep(list);
 }
@@ -203,7 +202,8 @@ CSymbolPtr<CZiboSymbol> CZiboParser::ParseStatementNode(CTokenCursor& cursor)
         return restorer.Keep<CSymbolPtr<CZiboSymbol>>(
             MakeSymbol<CSymbolExpressionStatement>(nullptr));
     }
-    if (cursor.IsOperator("{")) return restorer.Keep<CSymbolPtr<CZiboSymbol>>(ParseCompoundStatement(cursor));
+    if (cursor.IsOperator("{"))
+        return restorer.Keep<CSymbolPtr<CZiboSymbol>>(ParseCompoundStatement(cursor));
     if (cursor.IsKeyword("continue") || cursor.IsKeyword("break") || cursor.IsKeyword("return")) {
         return restorer.Keep(ParseJumpStatement(cursor));
     }
@@ -278,9 +278,9 @@ CSymbolPtr<CZiboSymbol> CZiboParser::ParseIfStatement(CTokenCursor& cursor)
             return nullptr;
         }
     }
-    return restorer.Keep<CSymbolPtr<CZiboSymbol>>(MakeSymbol<CSymbolIfStatement>(
-        elseLabelNumber, finishLabelNumber, std::move(condition), std::move(thenStatement),
-        std::move(elseStatement)));
+    return restorer.Keep<CSymbolPtr<CZiboSymbol>>(
+        MakeSymbol<CSymbolIfStatement>(elseLabelNumber, finishLabelNumber, std::move(condition),
+                                       std::move(thenStatement), std::move(elseStatement)));
 }
 
 CSymbolPtr<CZiboSymbol> CZiboParser::ParseLoopOrSwitch(CTokenCursor& cursor)
@@ -300,8 +300,8 @@ CSymbolPtr<CZiboSymbol> CZiboParser::ParseLoopOrSwitch(CTokenCursor& cursor)
         }
         auto body = ParseStatement(cursor);
         if (!body) return nullptr;
-        return restorer.Keep<CSymbolPtr<CZiboSymbol>>(MakeSymbol<CSymbolForStatement>(
-            parts[0], parts[1], parts[2], std::move(body)));
+        return restorer.Keep<CSymbolPtr<CZiboSymbol>>(
+            MakeSymbol<CSymbolForStatement>(parts[0], parts[1], parts[2], std::move(body)));
     }
     auto expression = ParseParenthesizedExpression(cursor);
     if (!expression) return nullptr;

@@ -105,7 +105,8 @@ bool CZiboVM::Step()
         case kBCodeFunctionBegin:
         case kBCodeNothing:
         case kBCodeFinishLabel:
-        case kBCodeElseLabel: break;
+        case kBCodeElseLabel:
+            break;
         case kBCodeFunctionEnd:
         case kBCodeReturn:
             stepped = StepReturn();
@@ -118,30 +119,41 @@ bool CZiboVM::Step()
             stepped = StepCall(programCounter);
             advance = false;
             break;
-        case kBCodePushGlobal: stepped = Push(CVMStackObject::Reference(operand)); break;
+        case kBCodePushGlobal:
+            stepped = Push(CVMStackObject::Reference(operand));
+            break;
         case kBCodePushString:
             if (operand < 0 || static_cast<size_t>(operand) >= m_constStrings->GetCount()) {
                 return false;
             }
-            stepped = Push(CVMStackObject::String(m_constStrings->Get(static_cast<size_t>(operand))));
+            stepped =
+                Push(CVMStackObject::String(m_constStrings->Get(static_cast<size_t>(operand))));
             break;
         case kBCodePushFunction:
-        case kBCodePushInt: stepped = Push(CVMStackObject::Int(operand)); break;
+        case kBCodePushInt:
+            stepped = Push(CVMStackObject::Int(operand));
+            break;
         case kBCodePushFloat:
             stepped = Push(CVMStackObject::Float(std::bit_cast<float>(operand)));
             break;
-        case kBCodeAssign: stepped = StepAssign(); break;
+        case kBCodeAssign:
+            stepped = StepAssign();
+            break;
         case kBCodePop:
             if (m_stack.IsEmpty()) return Fail(kPopError, 0);
             m_stack.Pop();
             break;
-        case kBCodeNegate: stepped = StepNegate(); break;
+        case kBCodeNegate:
+            stepped = StepNegate();
+            break;
         case kBCodeEqual:
         case kBCodeNotEqual:
         case kBCodeLess:
         case kBCodeGreater:
         case kBCodeLessEqual:
-        case kBCodeGreaterEqual: stepped = StepCompare(code.GetOpcode()); break;
+        case kBCodeGreaterEqual:
+            stepped = StepCompare(code.GetOpcode());
+            break;
         case kBCodeJumpIfFalse:
             stepped = StepJumpIfFalse(programCounter, operand);
             advance = false;
@@ -151,7 +163,8 @@ bool CZiboVM::Step()
             m_programCounter = operand;
             advance = false;
             break;
-        default: return Fail(kUndefinedBCode, code.GetOpcode());
+        default:
+            return Fail(kUndefinedBCode, code.GetOpcode());
     }
     if (!stepped) return false;
     ++m_stepsSinceYield;
@@ -213,10 +226,17 @@ bool CZiboVM::StepAssign()
     CVMObject& object = m_objects.Get(static_cast<size_t>(target.intValue));
     // No conversion: the global takes the field of its own type from the value.
     switch (object.type) {
-        case kVMObjectInt: object.intValue = ReadInt(value); break;
-        case kVMObjectFloat: object.floatValue = ReadFloat(value); break;
-        case kVMObjectString: object.stringValue = ReadString(value); break;
-        default: break;
+        case kVMObjectInt:
+            object.intValue = ReadInt(value);
+            break;
+        case kVMObjectFloat:
+            object.floatValue = ReadFloat(value);
+            break;
+        case kVMObjectString:
+            object.stringValue = ReadString(value);
+            break;
+        default:
+            break;
     }
     CVMStackObject result = m_stack.Pop();
     m_stack.Pop();
@@ -235,9 +255,14 @@ bool CZiboVM::StepNegate()
             result = CVMStackObject::Int(
                 static_cast<int32_t>(0u - static_cast<uint32_t>(ReadInt(value))));
             break;
-        case EValueType::Float: result = CVMStackObject::Float(-ReadFloat(value)); break;
-        case EValueType::String: result = CVMStackObject::String(ReadString(value)); break;
-        default: return false;
+        case EValueType::Float:
+            result = CVMStackObject::Float(-ReadFloat(value));
+            break;
+        case EValueType::String:
+            result = CVMStackObject::String(ReadString(value));
+            break;
+        default:
+            return false;
     }
     m_stack.Pop();
     m_stack.Push(std::move(result));
@@ -272,18 +297,32 @@ bool CZiboVM::StepCompare(int32_t opcode)
             ordering = compared < 0 ? -1 : (compared > 0 ? 1 : 0);
             break;
         }
-        default: return false;
+        default:
+            return false;
     }
     bool holds = false;
     switch (opcode) {
         // Equal unless ordered and different, so NaN compares equal.
-        case kBCodeEqual: holds = ordering == 0; break;
-        case kBCodeNotEqual: holds = ordering != 0; break;
-        case kBCodeLess: holds = !unordered && ordering < 0; break;
-        case kBCodeGreater: holds = !unordered && ordering > 0; break;
-        case kBCodeLessEqual: holds = !unordered && ordering <= 0; break;
-        case kBCodeGreaterEqual: holds = !unordered && ordering >= 0; break;
-        default: return false;
+        case kBCodeEqual:
+            holds = ordering == 0;
+            break;
+        case kBCodeNotEqual:
+            holds = ordering != 0;
+            break;
+        case kBCodeLess:
+            holds = !unordered && ordering < 0;
+            break;
+        case kBCodeGreater:
+            holds = !unordered && ordering > 0;
+            break;
+        case kBCodeLessEqual:
+            holds = !unordered && ordering <= 0;
+            break;
+        case kBCodeGreaterEqual:
+            holds = !unordered && ordering >= 0;
+            break;
+        default:
+            return false;
     }
     m_stack.Pop();
     m_stack.Pop();
@@ -305,14 +344,19 @@ bool CZiboVM::StepJumpIfFalse(int32_t programCounter, int32_t target)
 bool CZiboVM::ReadCondition(const CVMStackObject& value, bool& condition) const
 {
     switch (GetValueType(value)) {
-        case EValueType::Int: condition = ReadInt(value) != 0; return true;
+        case EValueType::Int:
+            condition = ReadInt(value) != 0;
+            return true;
         case EValueType::Float: {
             float number = ReadFloat(value);
             condition = number < 0.0f || number > 0.0f;
             return true;
         }
-        case EValueType::String: condition = !ReadString(value).empty(); return true;
-        default: return false;
+        case EValueType::String:
+            condition = !ReadString(value).empty();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -322,15 +366,23 @@ CZiboVM::EValueType CZiboVM::GetValueType(const CVMStackObject& value) const
         case kVMStackReference:
             if (!m_objects.IsIndex(value.intValue)) return EValueType::Invalid;
             switch (m_objects.Get(static_cast<size_t>(value.intValue)).type) {
-                case kVMObjectInt: return EValueType::Int;
-                case kVMObjectFloat: return EValueType::Float;
-                case kVMObjectString: return EValueType::String;
-                default: return EValueType::Unknown;
+                case kVMObjectInt:
+                    return EValueType::Int;
+                case kVMObjectFloat:
+                    return EValueType::Float;
+                case kVMObjectString:
+                    return EValueType::String;
+                default:
+                    return EValueType::Unknown;
             }
-        case kVMStackInt: return EValueType::Int;
-        case kVMStackFloat: return EValueType::Float;
-        case kVMStackString: return EValueType::String;
-        default: return EValueType::Invalid;
+        case kVMStackInt:
+            return EValueType::Int;
+        case kVMStackFloat:
+            return EValueType::Float;
+        case kVMStackString:
+            return EValueType::String;
+        default:
+            return EValueType::Invalid;
     }
 }
 
@@ -369,10 +421,17 @@ bool CZiboVM::PopValue(CVMStackObject& value)
     if (m_stack.IsEmpty()) return false;
     const CVMStackObject& top = m_stack.FromTop(0);
     switch (GetValueType(top)) {
-        case EValueType::Int: value = CVMStackObject::Int(ReadInt(top)); break;
-        case EValueType::Float: value = CVMStackObject::Float(ReadFloat(top)); break;
-        case EValueType::String: value = CVMStackObject::String(ReadString(top)); break;
-        default: return false;
+        case EValueType::Int:
+            value = CVMStackObject::Int(ReadInt(top));
+            break;
+        case EValueType::Float:
+            value = CVMStackObject::Float(ReadFloat(top));
+            break;
+        case EValueType::String:
+            value = CVMStackObject::String(ReadString(top));
+            break;
+        default:
+            return false;
     }
     m_stack.Pop();
     return true;
@@ -399,18 +458,28 @@ bool CZiboVM::PopString(std::string& value)
     return true;
 }
 
-bool CZiboVM::PushInt(int32_t value) { return Push(CVMStackObject::Int(value)); }
+bool CZiboVM::PushInt(int32_t value)
+{
+    return Push(CVMStackObject::Int(value));
+}
 
-bool CZiboVM::PushFloat(float value) { return Push(CVMStackObject::Float(value)); }
+bool CZiboVM::PushFloat(float value)
+{
+    return Push(CVMStackObject::Float(value));
+}
 
-bool CZiboVM::PushString(std::string value) { return Push(CVMStackObject::String(std::move(value))); }
+bool CZiboVM::PushString(std::string value)
+{
+    return Push(CVMStackObject::String(std::move(value)));
+}
 
 ERunResult CZiboVM::Run(ISystemCallHost& host, uint64_t maxSteps)
 {
-    for (uint64_t steps = 0;; ++steps) {
+    for (uint64_t steps = 0;;) {
         if (!IsYielding()) {
             if (steps >= maxSteps) return ERunResult::StepLimit;
             if (!Step()) return ERunResult::Failed;
+            ++steps;
             continue;
         }
         int32_t number = GetPendingSystemCall();
@@ -421,8 +490,10 @@ ERunResult CZiboVM::Run(ISystemCallHost& host, uint64_t maxSteps)
             case ESystemCallResult::Completed:
                 if (!CompleteSystemCall()) return ERunResult::Failed;
                 break;
-            case ESystemCallResult::Pending: return ERunResult::Pending;
-            case ESystemCallResult::Failed: return ERunResult::Failed;
+            case ESystemCallResult::Pending:
+                return ERunResult::Pending;
+            case ESystemCallResult::Failed:
+                return ERunResult::Failed;
         }
     }
 }

@@ -40,7 +40,10 @@ Codes Compile(const std::vector<std::string>& sources)
     return BinaryCodes(project);
 }
 
-Codes Compile(const std::string& source) { return Compile(std::vector<std::string>{source}); }
+Codes Compile(const std::string& source)
+{
+    return Compile(std::vector<std::string>{source});
+}
 
 // The messages of a compile that must fail.
 std::string Errors(const std::string& source)
@@ -51,7 +54,10 @@ std::string Errors(const std::string& source)
     return project.GetErrorText();
 }
 
-int32_t FloatBits(float value) { return std::bit_cast<int32_t>(value); }
+int32_t FloatBits(float value)
+{
+    return std::bit_cast<int32_t>(value);
+}
 
 TEST(CodeManagerTest, SmallFunctions)
 {
@@ -79,9 +85,9 @@ TEST(CodeManagerTest, SmallFunctions)
         {"string s; f(){ s = @Talk(\"hi\"); }",
          {{0, 0}, {4, 0}, {6, 0}, {2, 1}, {8, 0}, {11, 0}, {1, 0}}},
         {"f(){ 1 == 2; 1 != 2; 1 < 2; 1 > 2; 1 <= 2; 1 >= 2; }",
-         {{0, 0}, {9, 1}, {9, 2}, {13, 0}, {11, 0}, {9, 1}, {9, 2}, {14, 0}, {11, 0},
-          {9, 1},  {9, 2}, {15, 0}, {11, 0}, {9, 1}, {9, 2}, {16, 0}, {11, 0}, {9, 1},
-          {9, 2},  {17, 0}, {11, 0}, {9, 1}, {9, 2}, {18, 0}, {11, 0}, {1, 0}}},
+         {{0, 0}, {9, 1},  {9, 2},  {13, 0}, {11, 0}, {9, 1},  {9, 2},  {14, 0}, {11, 0},
+          {9, 1}, {9, 2},  {15, 0}, {11, 0}, {9, 1},  {9, 2},  {16, 0}, {11, 0}, {9, 1},
+          {9, 2}, {17, 0}, {11, 0}, {9, 1},  {9, 2},  {18, 0}, {11, 0}, {1, 0}}},
     };
     for (const SCase& c : cases) EXPECT_EQ(Compile(c.source), c.codes) << c.source;
 }
@@ -91,15 +97,15 @@ TEST(CodeManagerTest, IfElseShape)
     // The condition compares a global with 1; labels 0 and 1 of a first if statement.
     Codes codes = Compile("int g; f(){ if (g == 1) g = 2; else g = 3; }");
     const Codes expected = {
-        {0, 0},                           // 0 FunctionBegin
-        {4, 0},  {9, 1}, {13, 0},         // 1-3 g == 1
-        {19, 10},                         // 4 false: to the else label
-        {4, 0},  {9, 2}, {8, 0}, {11, 0}, // 5-8 then: g = 2
-        {20, 15},                         // 9 to the finish label
-        {22, 0},                          // 10 else label 0
-        {4, 0},  {9, 3}, {8, 0}, {11, 0}, // 11-14 else: g = 3
-        {21, 1},                          // 15 finish label 1
-        {1, 0},                           // 16 FunctionEnd
+        {0, 0},                              // 0 FunctionBegin
+        {4, 0},   {9, 1}, {13, 0},           // 1-3 g == 1
+        {19, 10},                            // 4 false: to the else label
+        {4, 0},   {9, 2}, {8, 0},  {11, 0},  // 5-8 then: g = 2
+        {20, 15},                            // 9 to the finish label
+        {22, 0},                             // 10 else label 0
+        {4, 0},   {9, 3}, {8, 0},  {11, 0},  // 11-14 else: g = 3
+        {21, 1},                             // 15 finish label 1
+        {1, 0},                              // 16 FunctionEnd
     };
     EXPECT_EQ(codes, expected);
 
@@ -117,9 +123,20 @@ TEST(CodeManagerTest, StringConstantsAreShared)
     EXPECT_EQ(strings.Get(0), "a");
     EXPECT_EQ(strings.Get(1), "b");
     EXPECT_EQ(strings.Get(2), "c");
-    EXPECT_EQ(BinaryCodes(project),
-              (Codes{{0, 0}, {6, 0}, {11, 0}, {6, 1}, {11, 0}, {6, 0}, {11, 0}, {1, 0},
-                     {0, 1}, {6, 1}, {11, 0}, {6, 2}, {11, 0}, {1, 1}}));
+    EXPECT_EQ(BinaryCodes(project), (Codes{{0, 0},
+                                           {6, 0},
+                                           {11, 0},
+                                           {6, 1},
+                                           {11, 0},
+                                           {6, 0},
+                                           {11, 0},
+                                           {1, 0},
+                                           {0, 1},
+                                           {6, 1},
+                                           {11, 0},
+                                           {6, 2},
+                                           {11, 0},
+                                           {1, 1}}));
 }
 
 TEST(CodeManagerTest, IfStatementsInTwoFilesGetDistinctLabels)
@@ -149,18 +166,14 @@ TEST(CodeManagerTest, Failures)
         {"int a; f(){ a + 1; }", Format(kUnimplementedBinary, "+") + kBinaryCodeFailed},
         {"int a; f(){ a && 1; }", Format(kUnimplementedBinary, "&&") + kBinaryCodeFailed},
         {"int a; f(){ a += 1; }", Format(kUnimplementedBinary, "+=") + kBinaryCodeFailed},
-        {"f(){ while (1) ; }",
-         Format(kUndefinedStatement, "WhileStatementBegin") + kFunctionBlockFailed +
-             kFunctionCompileFailed},
-        {"f(){ for (;;) ; }",
-         Format(kUndefinedStatement, "ForStatementBegin") + kFunctionBlockFailed +
-             kFunctionCompileFailed},
-        {"f(){ int a; }",
-         Format(kUndefinedStatement, "ObjectDeclarationBegin") + kFunctionBlockFailed +
-             kFunctionCompileFailed},
-        {"f(){ break; }",
-         Format(kUndefinedStatement, "BreakStatementBegin") + kFunctionBlockFailed +
-             kFunctionCompileFailed},
+        {"f(){ while (1) ; }", Format(kUndefinedStatement, "WhileStatementBegin") +
+                                   kFunctionBlockFailed + kFunctionCompileFailed},
+        {"f(){ for (;;) ; }", Format(kUndefinedStatement, "ForStatementBegin") +
+                                  kFunctionBlockFailed + kFunctionCompileFailed},
+        {"f(){ int a; }", Format(kUndefinedStatement, "ObjectDeclarationBegin") +
+                              kFunctionBlockFailed + kFunctionCompileFailed},
+        {"f(){ break; }", Format(kUndefinedStatement, "BreakStatementBegin") +
+                              kFunctionBlockFailed + kFunctionCompileFailed},
         {"f(){ x; }", Format(kUndefinedLocalObject, "x") + kBinaryCodeFailed},
         {"f(){ @Dance(); }", kBinaryCodeFailed},
         {"f(){ @talk(\"x\"); }", kBinaryCodeFailed},
@@ -176,11 +189,16 @@ TEST(CodeManagerTest, Failures)
 
 TEST(CodeManagerTest, SystemFunctionNumbers)
 {
-    const char* const names[] = {
-        "WaitTalk",      "Talk",         "GetNumofWord",      "GetWordPart",  "IsExistWordBase",
-        "IsExistWordReading", "LoadMotion", "ChangeMotion",   "WaitMotion",   "LookAtMe",
-        "SetCharaPos",   "SetCharaAngle", "GetPlayerDistance", "LoadChara",   "LoadField",
-        "SetCameraPos",  "SetCameraAngle", "GetRandF",         "SetLightAngle"};
+    const char* const names[] = {"WaitTalk",          "Talk",
+                                 "GetNumofWord",      "GetWordPart",
+                                 "IsExistWordBase",   "IsExistWordReading",
+                                 "LoadMotion",        "ChangeMotion",
+                                 "WaitMotion",        "LookAtMe",
+                                 "SetCharaPos",       "SetCharaAngle",
+                                 "GetPlayerDistance", "LoadChara",
+                                 "LoadField",         "SetCameraPos",
+                                 "SetCameraAngle",    "GetRandF",
+                                 "SetLightAngle"};
     for (int32_t number = 0; number < 19; ++number) {
         Codes codes = Compile(std::string("f(){ @") + names[number] + "(); }");
         ASSERT_EQ(codes.size(), 4u);

@@ -116,8 +116,8 @@ TEST(ZiboLexerTest, CommentsAndDotLines)
 
 TEST(ZiboLexerTest, ShiftJisIdentifiersAndFullWidthSpace)
 {
-    const std::string kanji = "\x8A\xBF\x8E\x9A";     // two kanji
-    const std::string so = "\x83\x5C";               // a katakana whose second byte is '\'
+    const std::string kanji = "\x8A\xBF\x8E\x9A";  // two kanji
+    const std::string so = "\x83\x5C";             // a katakana whose second byte is '\'
     const std::string fullWidthSpace = "\x81\x40";
     EXPECT_EQ(KindsAndTexts(kanji + "1"), (Tokens{{1, kanji + "1"}}));
     EXPECT_EQ(KindsAndTexts(so + "x"), (Tokens{{1, so + "x"}}));

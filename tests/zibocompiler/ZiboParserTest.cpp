@@ -40,7 +40,8 @@ std::string Format(const char* format, const char* value)
 std::string VCodes(const std::string& source, CZiboParser& parser)
 {
     CSource compiled;
-    if (!compiled.CompileText("test.zib", source, parser)) return "ERROR " + compiled.GetErrorText();
+    if (!compiled.CompileText("test.zib", source, parser))
+        return "ERROR " + compiled.GetErrorText();
     if (!compiled.GetTranslationUnit()) return "";
     CVCodeList codes;
     EXPECT_TRUE(compiled.GetTranslationUnit()->EmitVCode(codes));
@@ -168,9 +169,9 @@ TEST(ZiboParserTest, RejectedExpressions)
     // A comma expression, an assignment inside an argument list, tokens no rule accepts, and
     // the forms that would build nothing ("?:", "++", "--", "." and "[" after a primary).
     const char* const rejected[] = {
-        "a, b",  "@Talk(a = b)", "!a",   "~a",   "a :: b", "a ? b : c", "a++", "++a",
-        "--a",   "a--",          "a.b",  "a.",   "a[1]",   "'c'",       "a <-1", "a === b",
-        "$a",    "a <=> b",      "#",    "(a",   "@(1)",   "@Talk",     "@Talk(1,)", "()",
+        "a, b", "@Talk(a = b)", "!a",  "~a", "a :: b", "a ? b : c", "a++",       "++a",
+        "--a",  "a--",          "a.b", "a.", "a[1]",   "'c'",       "a <-1",     "a === b",
+        "$a",   "a <=> b",      "#",   "(a", "@(1)",   "@Talk",     "@Talk(1,)", "()",
     };
     for (const char* expression : rejected) EXPECT_EQ(Postfix(expression), "ERROR") << expression;
 }
@@ -186,8 +187,8 @@ TEST(ZiboParserTest, CallNodeKeepsItsArguments)
     const auto& function =
         source.GetTranslationUnit()->GetDeclarations()[0]->GetFunctionDefinition();
     const auto& statement = function->GetBody()->GetStatementList()->GetStatements()[0];
-    const auto* expression = dynamic_cast<const CSymbolExpressionStatement*>(
-        statement->GetStatement().Get());
+    const auto* expression =
+        dynamic_cast<const CSymbolExpressionStatement*>(statement->GetStatement().Get());
     ASSERT_NE(expression, nullptr);
     const auto* call =
         dynamic_cast<const CSymbolCallFunction*>(expression->GetExpression()->GetTree().Get());

@@ -35,9 +35,18 @@ struct SResult {
     std::string stringValue;  // code page 932
 };
 
-SResult IntResult(int32_t value) { return {value, 0.0f, ""}; }
-SResult FloatResult(float value) { return {0, value, ""}; }
-SResult StringResult(const std::string& value) { return {0, 0.0f, value}; }
+SResult IntResult(int32_t value)
+{
+    return {value, 0.0f, ""};
+}
+SResult FloatResult(float value)
+{
+    return {0, value, ""};
+}
+SResult StringResult(const std::string& value)
+{
+    return {0, 0.0f, value};
+}
 
 // Records every system call as "Name arg ..." (UTF-8) and answers with queued results, or 1,
 // 0.0 or "" by the function's result type. Calls named in `pending` are left to the test.
@@ -83,9 +92,15 @@ public:
             queued->second.pop_front();
         }
         switch (function.result) {
-            case ESystemValueType::Int: vm.PushInt(result.intValue); break;
-            case ESystemValueType::Float: vm.PushFloat(result.floatValue); break;
-            case ESystemValueType::String: vm.PushString(result.stringValue); break;
+            case ESystemValueType::Int:
+                vm.PushInt(result.intValue);
+                break;
+            case ESystemValueType::Float:
+                vm.PushFloat(result.floatValue);
+                break;
+            case ESystemValueType::String:
+                vm.PushString(result.stringValue);
+                break;
         }
         return ESystemCallResult::Completed;
     }
@@ -107,9 +122,8 @@ struct SMachine {
     }
     bool LoadFolder(const std::string& name)
     {
-        std::filesystem::path folder =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "zibocompiler" /
-            "scripts" / name;
+        std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                       "zibocompiler" / "scripts" / name;
         if (!project.Compile(filesystem::FromOsPath(folder.string()))) return false;
         return vm.Load(project.GetCodeManager());
     }
@@ -135,12 +149,15 @@ std::string Describe(const CVMObject& object)
 {
     char buffer[64];
     switch (object.type) {
-        case kVMObjectInt: return std::to_string(object.intValue);
+        case kVMObjectInt:
+            return std::to_string(object.intValue);
         case kVMObjectFloat:
             std::snprintf(buffer, sizeof buffer, "%g", object.floatValue);
             return buffer;
-        case kVMObjectString: return "\"" + object.stringValue + "\"";
-        default: return "unknown";
+        case kVMObjectString:
+            return "\"" + object.stringValue + "\"";
+        default:
+            return "unknown";
     }
 }
 
@@ -183,8 +200,7 @@ TEST(ZiboVMTest, ValuesAreNeverConverted)
         {"int r; Start(){ if (0.0) r = 2; else r = 3; }", "r", "3"},
         {"int r; Start(){ if (-0.5) r = 2; else r = 3; }", "r", "2"},
         {"int r; Start(){ if (0) r = 2; }", "r", "0"},
-        {"int r; Start(){ r = 9; if (1) { if (0) r = 1; else { r = 2; } } else r = 3; }", "r",
-         "2"},
+        {"int r; Start(){ r = 9; if (1) { if (0) r = 1; else { r = 2; } } else r = 3; }", "r", "2"},
         {"int r; int g; int G(){ g = 6; return g; } Start(){ r = G(); }", "r", "6"},
         {"int r; V(){ } Start(){ r = V(); }", "r", "0"},
         {"int r; V(){ return; } Start(){ r = 5; r = V(); }", "r", "0"},
@@ -202,8 +218,9 @@ TEST(ZiboVMTest, ValuesAreNeverConverted)
 TEST(ZiboVMTest, NaNComparesEqualAndIsFalse)
 {
     SMachine machine;
-    ASSERT_TRUE(machine.Load({"int eq; int ne; int lt; int cond; Start(){ eq = 1.5 == 1.5; "
-                              "ne = 1.5 != 1.5; lt = 1.5 <= 1.5; if (1.5) cond = 1; }"}));
+    ASSERT_TRUE(
+        machine.Load({"int eq; int ne; int lt; int cond; Start(){ eq = 1.5 == 1.5; "
+                      "ne = 1.5 != 1.5; lt = 1.5 <= 1.5; if (1.5) cond = 1; }"}));
     zibocompiler::CBCodeManager& codes = machine.Codes();
     int32_t nan = std::bit_cast<int32_t>(std::nanf(""));
     for (size_t i = 0; i < codes.GetCount(); ++i) {
@@ -327,10 +344,11 @@ TEST(ZiboVMTest, RunawayScriptsFailTheStep)
 TEST(ZiboVMTest, SystemCallsTakeTheirArgumentsAsRead)
 {
     SMachine machine;
-    ASSERT_TRUE(machine.Load({"float f; string s; int i; Start(){ f = 2.5; s = \"txt\"; i = 4; "
-                              "@SetCharaPos(1, 2, 3); @SetCharaPos(f, -f, 0.25); "
-                              "@LoadMotion(s, i, s); @Talk(f); @LookAtMe(\"1\"); "
-                              "i = @GetNumofWord(); s = @WaitTalk(); f = @GetRandF(); }"}));
+    ASSERT_TRUE(
+        machine.Load({"float f; string s; int i; Start(){ f = 2.5; s = \"txt\"; i = 4; "
+                      "@SetCharaPos(1, 2, 3); @SetCharaPos(f, -f, 0.25); "
+                      "@LoadMotion(s, i, s); @Talk(f); @LookAtMe(\"1\"); "
+                      "i = @GetNumofWord(); s = @WaitTalk(); f = @GetRandF(); }"}));
     CRecordingHost host;
     host.results["GetNumofWord"] = {IntResult(7)};
     host.results["WaitTalk"] = {StringResult("heard")};
@@ -338,9 +356,10 @@ TEST(ZiboVMTest, SystemCallsTakeTheirArgumentsAsRead)
     ASSERT_TRUE(machine.vm.Call("Start"));
     EXPECT_EQ(machine.vm.Run(host), ERunResult::Idle);
     const std::vector<std::string> expected = {
-        "SetCharaPos 0 0 0",  "SetCharaPos 2.5 -2.5 0.25", "LoadMotion txt  0",
-        "Talk ",              "LookAtMe 0",                "GetNumofWord",
-        "WaitTalk",           "GetRandF",
+        "SetCharaPos 0 0 0", "SetCharaPos 2.5 -2.5 0.25",
+        "LoadMotion txt  0", "Talk ",
+        "LookAtMe 0",        "GetNumofWord",
+        "WaitTalk",          "GetRandF",
     };
     EXPECT_EQ(host.calls, expected);
     EXPECT_EQ(machine.Global("i").intValue, 7);
@@ -356,8 +375,8 @@ TEST(ZiboVMTest, GreetingScript)
     ASSERT_TRUE(machine.vm.Call("Start"));
     EXPECT_EQ(machine.vm.Run(host), ERunResult::Idle);
     const std::vector<std::string> start = {
-        "LoadMotion idle idle.vmd 1", "ChangeMotion idle",      "LookAtMe 1",
-        "SetCharaPos 0 0 1.5",        "SetCharaAngle -180",     "Talk はじめまして",
+        "LoadMotion idle idle.vmd 1", "ChangeMotion idle",  "LookAtMe 1",
+        "SetCharaPos 0 0 1.5",        "SetCharaAngle -180", "Talk はじめまして",
         "Talk また会ったね",
     };
     EXPECT_EQ(host.calls, start);
@@ -370,9 +389,15 @@ TEST(ZiboVMTest, GreetingScript)
     };
     const SCase cases[] = {
         {"OnIdle", "GetPlayerDistance", FloatResult(0.5f), {"GetPlayerDistance", "Talk 近いよ"}},
-        {"OnIdle", "GetPlayerDistance", FloatResult(5.0f), {"GetPlayerDistance", "Talk こっちに来て"}},
+        {"OnIdle",
+         "GetPlayerDistance",
+         FloatResult(5.0f),
+         {"GetPlayerDistance", "Talk こっちに来て"}},
         {"OnIdle", "GetPlayerDistance", FloatResult(2.0f), {"GetPlayerDistance"}},
-        {"OnTalk", "IsExistWordBase", IntResult(1), {"IsExistWordBase こんにちは", "Talk こんにちは！"}},
+        {"OnTalk",
+         "IsExistWordBase",
+         IntResult(1),
+         {"IsExistWordBase こんにちは", "Talk こんにちは！"}},
         {"OnTalk", "IsExistWordBase", IntResult(0), {"IsExistWordBase こんにちは", "Talk え？"}},
     };
     for (const SCase& c : cases) {
@@ -409,8 +434,9 @@ TEST(ZiboVMTest, MoodScript)
 TEST(ZiboVMTest, PendingCallWaitsForTheHost)
 {
     SMachine machine;
-    ASSERT_TRUE(machine.Load({"int r; Start(){ @ChangeMotion(\"walk\"); r = @WaitMotion(); "
-                              "@Talk(\"done\"); }"}));
+    ASSERT_TRUE(
+        machine.Load({"int r; Start(){ @ChangeMotion(\"walk\"); r = @WaitMotion(); "
+                      "@Talk(\"done\"); }"}));
     CRecordingHost host;
     host.pending = {"WaitMotion"};
     ASSERT_TRUE(machine.vm.Call("Start"));
@@ -448,8 +474,9 @@ TEST(ZiboVMTest, StepBudgetOfRun)
 TEST(ZiboVMTest, MainThreadPerformsPendingCalls)
 {
     SMachine machine;
-    ASSERT_TRUE(machine.Load({"float d; int n; Start(){ n = 1; d = @GetPlayerDistance(); "
-                              "n = 2; @SetCharaAngle(d); n = 3; }"}));
+    ASSERT_TRUE(
+        machine.Load({"float d; int n; Start(){ n = 1; d = @GetPlayerDistance(); "
+                      "n = 2; @SetCharaAngle(d); n = 3; }"}));
     CRecordingHost host;
     host.pending = {"GetPlayerDistance", "SetCharaAngle"};
     std::atomic<bool> waiting{false};
