@@ -21,7 +21,8 @@ std::vector<int16_t> TenSecondsOfStereo()
     std::vector<int16_t> samples(size_t{kRate} * 10 * 2);
     for (size_t i = 0; i < samples.size() / 2; ++i) {
         double t = static_cast<double>(i) / kRate;
-        samples[i * 2] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * t) + 3000 * std::sin(2 * M_PI * 660 * t));
+        samples[i * 2] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * t) +
+                                              3000 * std::sin(2 * M_PI * 660 * t));
         samples[i * 2 + 1] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 550 * t));
     }
     return samples;
@@ -45,7 +46,8 @@ std::vector<uint8_t> EncodeFlac(const std::vector<int16_t>& samples)
     FLAC__stream_encoder_set_total_samples_estimate(encoder, samples.size() / 2);
     FLAC__stream_encoder_init_stream(encoder, &Append, nullptr, nullptr, nullptr, &out);
     std::vector<FLAC__int32> wide(samples.begin(), samples.end());
-    FLAC__stream_encoder_process_interleaved(encoder, wide.data(), static_cast<uint32_t>(samples.size() / 2));
+    FLAC__stream_encoder_process_interleaved(encoder, wide.data(),
+                                             static_cast<uint32_t>(samples.size() / 2));
     FLAC__stream_encoder_finish(encoder);
     FLAC__stream_encoder_delete(encoder);
     return out;

@@ -13,13 +13,22 @@ constexpr SCurvePoint kDefaultLowPassDirect[] = {{0.0f, 1.0f}, {1.0f, 0.75f}};
 constexpr SCurvePoint kDefaultLowPassReverb[] = {{0.0f, 0.75f}, {1.0f, 0.75f}};
 constexpr SCurvePoint kDefaultReverb[] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
 
-SVector3 Subtract(const SVector3& a, const SVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-float Dot(const SVector3& a, const SVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+SVector3 Subtract(const SVector3& a, const SVector3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float Dot(const SVector3& a, const SVector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 SVector3 Cross(const SVector3& a, const SVector3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float Length(const SVector3& v) { return std::sqrt(Dot(v, v)); }
+float Length(const SVector3& v)
+{
+    return std::sqrt(Dot(v, v));
+}
 
 // Without a curve the level falls with the inverse of the distance beyond the scaler.
 float EvaluateCurveOrInverse(std::span<const SCurvePoint> curve, float normalizedDistance)
@@ -94,15 +103,17 @@ SDspSettings CAudio3D::Calculate(const SListener& listener, const SEmitter& emit
     float normalizedDistance = distance / scaler;
 
     SVector3 right = Cross(listener.top, listener.front);
-    settings.relativePosition = {Dot(listenerToEmitter, right), Dot(listenerToEmitter, listener.top),
+    settings.relativePosition = {Dot(listenerToEmitter, right),
+                                 Dot(listenerToEmitter, listener.top),
                                  Dot(listenerToEmitter, listener.front)};
 
     settings.volume = EvaluateCurveOrInverse(emitter.volumeCurve, normalizedDistance);
-    settings.lowFrequencyLevel = EvaluateCurveOrInverse(emitter.lowFrequencyCurve, normalizedDistance);
-    settings.lowPassDirectCoefficient =
-        EvaluateCurve(OrDefault(emitter.lowPassDirectCurve, kDefaultLowPassDirect), normalizedDistance);
-    settings.lowPassReverbCoefficient =
-        EvaluateCurve(OrDefault(emitter.lowPassReverbCurve, kDefaultLowPassReverb), normalizedDistance);
+    settings.lowFrequencyLevel =
+        EvaluateCurveOrInverse(emitter.lowFrequencyCurve, normalizedDistance);
+    settings.lowPassDirectCoefficient = EvaluateCurve(
+        OrDefault(emitter.lowPassDirectCurve, kDefaultLowPassDirect), normalizedDistance);
+    settings.lowPassReverbCoefficient = EvaluateCurve(
+        OrDefault(emitter.lowPassReverbCurve, kDefaultLowPassReverb), normalizedDistance);
     settings.reverbLevel =
         EvaluateCurve(OrDefault(emitter.reverbCurve, kDefaultReverb), normalizedDistance);
 
@@ -117,8 +128,10 @@ SDspSettings CAudio3D::Calculate(const SListener& listener, const SEmitter& emit
         settings.volume *= volume;
         settings.lowFrequencyLevel *= volume;
         float lowPass = coneValue(cone.innerLPF, cone.outerLPF);
-        settings.lowPassDirectCoefficient = std::max(0.0f, settings.lowPassDirectCoefficient - lowPass);
-        settings.lowPassReverbCoefficient = std::max(0.0f, settings.lowPassReverbCoefficient - lowPass);
+        settings.lowPassDirectCoefficient =
+            std::max(0.0f, settings.lowPassDirectCoefficient - lowPass);
+        settings.lowPassReverbCoefficient =
+            std::max(0.0f, settings.lowPassReverbCoefficient - lowPass);
         settings.reverbLevel *= coneValue(cone.innerReverb, cone.outerReverb);
     }
 

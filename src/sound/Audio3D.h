@@ -60,8 +60,8 @@ struct SEmitter {
 };
 
 struct SDspSettings {
-    float volume = 1.0f;              // distance curve times listener cone
-    float lowFrequencyLevel = 1.0f;   // for a low-frequency speaker
+    float volume = 1.0f;                    // distance curve times listener cone
+    float lowFrequencyLevel = 1.0f;         // for a low-frequency speaker
     float lowPassDirectCoefficient = 1.0f;  // 1 leaves the signal unfiltered, 0 closes it
     float lowPassReverbCoefficient = 1.0f;
     float reverbLevel = 0.0f;

@@ -80,7 +80,8 @@ struct CFLACDecoder::SCallbacks {
         self->m_bitsPerSample = info.bits_per_sample;
     }
 
-    static FLAC__StreamDecoderWriteStatus Write(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+    static FLAC__StreamDecoderWriteStatus Write(const FLAC__StreamDecoder*,
+                                                const FLAC__Frame* frame,
                                                 const FLAC__int32* const buffer[], void* client)
     {
         auto* self = static_cast<CFLACDecoder*>(client);
@@ -88,7 +89,8 @@ struct CFLACDecoder::SCallbacks {
         // The stream's length must be known, and every frame must match the stream's layout.
         if (self->m_totalSamples == 0) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
         if (header.bits_per_sample != 16) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-        if (header.channels != 1 && header.channels != 2) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        if (header.channels != 1 && header.channels != 2)
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
         if (header.channels != self->m_channels) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 
         size_t frameBytes = size_t{header.blocksize} * header.channels * 2;

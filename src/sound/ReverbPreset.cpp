@@ -48,13 +48,22 @@ constexpr SNamedPreset kPresets[kReverbPresetCount] = {
 // clang-format on
 
 // Millibels to a linear amplitude: -2000 mB is a tenth.
-float FromMillibels(float millibels) { return std::pow(10.0f, millibels / 2000.0f); }
+float FromMillibels(float millibels)
+{
+    return std::pow(10.0f, millibels / 2000.0f);
+}
 
 }  // namespace
 
-const SI3DL2Reverb& GetReverbPreset(int index) { return kPresets[index].values; }
+const SI3DL2Reverb& GetReverbPreset(int index)
+{
+    return kPresets[index].values;
+}
 
-const char* GetReverbPresetName(int index) { return kPresets[index].name; }
+const char* GetReverbPresetName(int index)
+{
+    return kPresets[index].name;
+}
 
 SEfxReverb ConvertI3DL2ToEfx(const SI3DL2Reverb& preset)
 {

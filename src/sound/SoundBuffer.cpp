@@ -61,7 +61,10 @@ float LowPassGainHF(float coefficient, uint32_t outputRate)
 
 }  // namespace
 
-CSoundBuffer::~CSoundBuffer() { Release(); }
+CSoundBuffer::~CSoundBuffer()
+{
+    Release();
+}
 
 bool CSoundBuffer::Fail(std::string message)
 {
@@ -95,9 +98,8 @@ bool CSoundBuffer::Open(std::string_view path, bool is3DWanted, CSoundDevice& de
     return true;
 }
 
-bool CSoundBuffer::DecodeFile(const std::vector<uint8_t>& image, std::string_view path,
-                              bool isMono, int& channels, int& sampleRate,
-                              std::vector<uint8_t>& pcm)
+bool CSoundBuffer::DecodeFile(const std::vector<uint8_t>& image, std::string_view path, bool isMono,
+                              int& channels, int& sampleRate, std::vector<uint8_t>& pcm)
 {
     if (IsTag(image, "RIFF")) {
         CWaveHeader header;
@@ -163,7 +165,8 @@ bool CSoundBuffer::Create(int channels, int sampleRate, uint32_t frames, bool is
     m_channels = channels;
     m_sampleRate = sampleRate;
     m_frames = frames;
-    m_lengthBytes = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{frames} * channels * 2, UINT32_MAX));
+    m_lengthBytes =
+        static_cast<uint32_t>(std::min<uint64_t>(uint64_t{frames} * channels * 2, UINT32_MAX));
     m_lengthMilliseconds = static_cast<uint32_t>(uint64_t{frames} * 1000 / sampleRate);
     m_is3D = is3DWanted && device.Is3DAvailable();
     m_isPlaying = false;
@@ -214,7 +217,8 @@ bool CSoundBuffer::Submit(const uint8_t* pcm, size_t bytes, bool isLooping, uint
     if (pcm == nullptr) return Fail("no data");
     bool isOwnData = !m_pcm.empty() && pcm >= m_pcm.data() && pcm < m_pcm.data() + m_pcm.size();
     if (isOwnData) {
-        std::vector<uint8_t> copy(pcm, pcm + std::min(bytes, static_cast<size_t>(m_pcm.data() + m_pcm.size() - pcm)));
+        std::vector<uint8_t> copy(
+            pcm, pcm + std::min(bytes, static_cast<size_t>(m_pcm.data() + m_pcm.size() - pcm)));
         m_pcm.swap(copy);
     } else {
         m_pcm.assign(pcm, pcm + bytes);
@@ -354,7 +358,10 @@ void CSoundBuffer::DestroyVoice()
     m_isPlaying = false;
 }
 
-void CSoundBuffer::OnDeviceReleased() { DestroyVoice(); }
+void CSoundBuffer::OnDeviceReleased()
+{
+    DestroyVoice();
+}
 
 void CSoundBuffer::Release()
 {

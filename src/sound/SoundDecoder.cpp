@@ -48,11 +48,19 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence)
     int64_t size = static_cast<int64_t>(input->size);
     int64_t target;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return size;
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = static_cast<int64_t>(input->position) + offset; break;
-    case SEEK_END: target = size + offset; break;
-    default: return AVERROR(EINVAL);
+        case AVSEEK_SIZE:
+            return size;
+        case SEEK_SET:
+            target = offset;
+            break;
+        case SEEK_CUR:
+            target = static_cast<int64_t>(input->position) + offset;
+            break;
+        case SEEK_END:
+            target = size + offset;
+            break;
+        default:
+            return AVERROR(EINVAL);
     }
     if (target < 0 || target > size) return AVERROR(EINVAL);
     input->position = static_cast<size_t>(target);
@@ -204,9 +212,9 @@ bool CSoundDecoder::Decode(const uint8_t* image, size_t size, std::string_view n
         }
         m_pcm.resize(offset + needed);
         uint8_t* out = m_pcm.data() + offset;
-        int converted = swr_convert(state.resampler, &out, capacity,
-                                    const_cast<const uint8_t**>(frame->extended_data),
-                                    frame->nb_samples);
+        int converted =
+            swr_convert(state.resampler, &out, capacity,
+                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         if (converted < 0) return false;
         m_pcm.resize(offset + static_cast<size_t>(converted) * frameBytes);
         return true;

@@ -29,8 +29,11 @@ std::u16string Utf8ToUtf16(std::string_view text)
     while (i < text.size()) {
         auto byte = static_cast<uint8_t>(text[i]);
         uint32_t codePoint = 0xFFFD;
-        size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3
-                                        : (byte >> 3) == 0x1E ? 4 : 0;
+        size_t length = byte < 0x80           ? 1
+                        : (byte >> 5) == 0x6  ? 2
+                        : (byte >> 4) == 0xE  ? 3
+                        : (byte >> 3) == 0x1E ? 4
+                                              : 0;
         if (length == 1) {
             codePoint = byte;
         } else if (length > 1 && i + length <= text.size()) {
@@ -67,7 +70,8 @@ std::vector<std::string> ListPlaybackDevices()
     bool hasAll = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
     const ALCchar* list =
         alcGetString(nullptr, hasAll ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
-    for (const ALCchar* name = list; name != nullptr && *name != '\0'; name += std::strlen(name) + 1) {
+    for (const ALCchar* name = list; name != nullptr && *name != '\0';
+         name += std::strlen(name) + 1) {
         names.emplace_back(name);
     }
     return names;
@@ -76,13 +80,20 @@ std::vector<std::string> ListPlaybackDevices()
 int ChannelCountOf(ALCint layout)
 {
     switch (layout) {
-    case ALC_MONO_SOFT: return 1;
-    case ALC_STEREO_SOFT: return 2;
-    case ALC_QUAD_SOFT: return 4;
-    case ALC_5POINT1_SOFT: return 6;
-    case ALC_6POINT1_SOFT: return 7;
-    case ALC_7POINT1_SOFT: return 8;
-    default: return 2;
+        case ALC_MONO_SOFT:
+            return 1;
+        case ALC_STEREO_SOFT:
+            return 2;
+        case ALC_QUAD_SOFT:
+            return 4;
+        case ALC_5POINT1_SOFT:
+            return 6;
+        case ALC_6POINT1_SOFT:
+            return 7;
+        case ALC_7POINT1_SOFT:
+            return 8;
+        default:
+            return 2;
     }
 }
 
@@ -94,7 +105,10 @@ CSoundDevice::CSoundDevice()
     m_listener.cone = &m_listenerCone;
 }
 
-CSoundDevice::~CSoundDevice() { Release(); }
+CSoundDevice::~CSoundDevice()
+{
+    Release();
+}
 
 bool CSoundDevice::Fail(std::string message)
 {
@@ -132,11 +146,16 @@ bool CSoundDevice::InitializeLoopback(bool is3DWanted, uint32_t sampleRate)
         return Fail("the loopback device cannot render this format");
     }
     // Exact levels for whoever reads the output: no headphone filter, no limiter.
-    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                              ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                              ALC_FREQUENCY,            static_cast<int>(sampleRate),
-                              ALC_HRTF_SOFT,            ALC_FALSE,
-                              ALC_OUTPUT_LIMITER_SOFT,  ALC_FALSE,
+    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                              ALC_STEREO_SOFT,
+                              ALC_FORMAT_TYPE_SOFT,
+                              ALC_FLOAT_SOFT,
+                              ALC_FREQUENCY,
+                              static_cast<int>(sampleRate),
+                              ALC_HRTF_SOFT,
+                              ALC_FALSE,
+                              ALC_OUTPUT_LIMITER_SOFT,
+                              ALC_FALSE,
                               0};
     if (!CreateContext(attributes)) {
         Release();
@@ -177,9 +196,12 @@ bool CSoundDevice::OpenSilentDevice()
     m_device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (m_device == nullptr) return false;
     m_isLoopback = true;
-    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                              ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                              ALC_FREQUENCY,            static_cast<int>(kSilentSampleRate),
+    const int attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                              ALC_STEREO_SOFT,
+                              ALC_FORMAT_TYPE_SOFT,
+                              ALC_FLOAT_SOFT,
+                              ALC_FREQUENCY,
+                              static_cast<int>(kSilentSampleRate),
                               0};
     if (!CreateContext(attributes)) {
         alcCloseDevice(m_device);

@@ -17,8 +17,8 @@ using sound::SListener;
 constexpr float kPi = 3.14159265358979323846f;
 constexpr SCurvePoint kLinear[] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
 constexpr SCurvePoint kReverb[] = {{0.0f, 0.5f}, {0.75f, 1.0f}, {1.0f, 0.0f}};
-constexpr SCone kListenerCone{kPi * 5.0f / 6.0f, kPi * 11.0f / 6.0f, 1.0f, 0.75f,
-                              0.0f,              0.25f,              0.708f, 1.0f};
+constexpr SCone kListenerCone{
+    kPi * 5.0f / 6.0f, kPi * 11.0f / 6.0f, 1.0f, 0.75f, 0.0f, 0.25f, 0.708f, 1.0f};
 
 SEmitter VoiceAt(float x, float y, float z)
 {
@@ -37,8 +37,8 @@ TEST(Audio3DTest, CurvesInterpolateAndHoldTheirLastPoint)
         float distance;
         float expected;
     };
-    const SCase cases[] = {{0.0f, 0.5f}, {0.375f, 0.75f}, {0.75f, 1.0f},
-                           {0.875f, 0.5f}, {1.0f, 0.0f}, {3.0f, 0.0f}};
+    const SCase cases[] = {{0.0f, 0.5f},   {0.375f, 0.75f}, {0.75f, 1.0f},
+                           {0.875f, 0.5f}, {1.0f, 0.0f},    {3.0f, 0.0f}};
     for (const SCase& entry : cases) {
         EXPECT_FLOAT_EQ(CAudio3D::EvaluateCurve(kReverb, entry.distance), entry.expected)
             << entry.distance;
@@ -91,13 +91,16 @@ TEST(Audio3DTest, DopplerRaisesThePitchOfAnApproachingSound)
     SListener listener;
     SEmitter emitter = VoiceAt(0.0f, 0.0f, 10.0f);
     emitter.velocity = {0.0f, 0.0f, -34.35f};
-    EXPECT_NEAR(audio3D.Calculate(listener, emitter).dopplerFactor, 343.5f / (343.5f - 34.35f), 1e-5f);
+    EXPECT_NEAR(audio3D.Calculate(listener, emitter).dopplerFactor, 343.5f / (343.5f - 34.35f),
+                1e-5f);
     emitter.velocity = {0.0f, 0.0f, 34.35f};
-    EXPECT_NEAR(audio3D.Calculate(listener, emitter).dopplerFactor, 343.5f / (343.5f + 34.35f), 1e-5f);
+    EXPECT_NEAR(audio3D.Calculate(listener, emitter).dopplerFactor, 343.5f / (343.5f + 34.35f),
+                1e-5f);
     // A listener running towards the sound hears it higher too.
     emitter.velocity = {};
     listener.velocity = {0.0f, 0.0f, 34.35f};
-    EXPECT_NEAR(audio3D.Calculate(listener, emitter).dopplerFactor, (343.5f + 34.35f) / 343.5f, 1e-5f);
+    EXPECT_NEAR(audio3D.Calculate(listener, emitter).dopplerFactor, (343.5f + 34.35f) / 343.5f,
+                1e-5f);
     // Sideways motion changes nothing; a zero scaler switches Doppler off.
     listener.velocity = {20.0f, 0.0f, 0.0f};
     EXPECT_FLOAT_EQ(audio3D.Calculate(listener, emitter).dopplerFactor, 1.0f);

@@ -27,7 +27,8 @@ double ChannelRms(const std::vector<float>& stereo, int channel, size_t begin, s
     if (end == 0 || end > frames) end = frames;
     if (begin >= end) return 0.0;
     double sum = 0.0;
-    for (size_t i = begin; i < end; ++i) sum += double{stereo[i * 2 + channel]} * stereo[i * 2 + channel];
+    for (size_t i = begin; i < end; ++i)
+        sum += double{stereo[i * 2 + channel]} * stereo[i * 2 + channel];
     return std::sqrt(sum / static_cast<double>(end - begin));
 }
 

@@ -14,11 +14,11 @@ using sound::SI3DL2Reverb;
 
 void ExpectPreset(const SI3DL2Reverb& preset, const float (&expected)[13])
 {
-    const float actual[13] = {preset.wetDryMix,  preset.room,        preset.roomHF,
-                              preset.roomRolloffFactor, preset.decayTime, preset.decayHFRatio,
-                              preset.reflections, preset.reflectionsDelay, preset.reverb,
-                              preset.reverbDelay, preset.diffusion, preset.density,
-                              preset.hfReference};
+    const float actual[13] = {
+        preset.wetDryMix,  preset.room,         preset.roomHF,      preset.roomRolloffFactor,
+        preset.decayTime,  preset.decayHFRatio, preset.reflections, preset.reflectionsDelay,
+        preset.reverb,     preset.reverbDelay,  preset.diffusion,   preset.density,
+        preset.hfReference};
     for (int i = 0; i < 13; ++i) EXPECT_FLOAT_EQ(actual[i], expected[i]) << "value " << i;
 }
 
@@ -28,12 +28,36 @@ TEST(ReverbPresetTest, TableHoldsTheThirtyRoomsInOrder)
                  {100, -10000, 0, 0, 1.0f, 0.5f, -10000, 0.02f, -10000, 0.04f, 100, 100, 5000});
     ExpectPreset(GetReverbPreset(1),
                  {100, -1000, -100, 0, 1.49f, 0.83f, -2602, 0.007f, 200, 0.011f, 100, 100, 5000});
-    const char* names[sound::kReverbPresetCount] = {
-        "Default", "Generic", "Padded Cell", "Room", "Bathroom", "Living Room", "Stone Room",
-        "Auditorium", "Concert Hall", "Cave", "Arena", "Hangar", "Carpeted Hallway", "Hallway",
-        "Stone Corridor", "Alley", "Forest", "City", "Mountains", "Quarry", "Plain",
-        "Parking Lot", "Sewer Pipe", "Underwater", "Small Room", "Medium Room", "Large Room",
-        "Medium Hall", "Large Hall", "Plate"};
+    const char* names[sound::kReverbPresetCount] = {"Default",
+                                                    "Generic",
+                                                    "Padded Cell",
+                                                    "Room",
+                                                    "Bathroom",
+                                                    "Living Room",
+                                                    "Stone Room",
+                                                    "Auditorium",
+                                                    "Concert Hall",
+                                                    "Cave",
+                                                    "Arena",
+                                                    "Hangar",
+                                                    "Carpeted Hallway",
+                                                    "Hallway",
+                                                    "Stone Corridor",
+                                                    "Alley",
+                                                    "Forest",
+                                                    "City",
+                                                    "Mountains",
+                                                    "Quarry",
+                                                    "Plain",
+                                                    "Parking Lot",
+                                                    "Sewer Pipe",
+                                                    "Underwater",
+                                                    "Small Room",
+                                                    "Medium Room",
+                                                    "Large Room",
+                                                    "Medium Hall",
+                                                    "Large Hall",
+                                                    "Plate"};
     for (int i = 0; i < sound::kReverbPresetCount; ++i) {
         EXPECT_STREQ(sound::GetReverbPresetName(i), names[i]);
     }
@@ -44,8 +68,8 @@ TEST(ReverbPresetTest, TableHoldsTheThirtyRoomsInOrder)
 TEST(ReverbPresetTest, ConversionMapsLevelsAndClampsToEfxRanges)
 {
     SEfxReverb generic = ConvertI3DL2ToEfx(GetReverbPreset(1));
-    EXPECT_NEAR(generic.gain, 0.316228f, 1e-5f);           // -1000 mB
-    EXPECT_NEAR(generic.gainHF, 0.891251f, 1e-5f);         // -100 mB
+    EXPECT_NEAR(generic.gain, 0.316228f, 1e-5f);    // -1000 mB
+    EXPECT_NEAR(generic.gainHF, 0.891251f, 1e-5f);  // -100 mB
     EXPECT_NEAR(generic.reflectionsGain, 0.050003f, 1e-5f);
     EXPECT_NEAR(generic.lateReverbGain, 1.258925f, 1e-5f);
     EXPECT_FLOAT_EQ(generic.decayTime, 1.49f);

@@ -67,8 +67,10 @@ TEST(SoundDeviceTest, AnyNameOpensADeviceAndSoundPlaysWithoutASoundCard)
         EXPECT_FALSE(device.SetReverbPreset(1));
     }
 
+    // Where a sound card exists the tone stays inaudible; time runs all the same.
     CSoundDevice device;
     ASSERT_TRUE(device.Initialize(false, u""));
+    ASSERT_TRUE(device.SetMasterVolume(0.0f));
     sound::CSoundBuffer music;
     std::vector<uint8_t> pcm = soundtest::ToBytes(soundtest::MakeSine(1, 48000, 48000, {440.0}));
     ASSERT_TRUE(music.Create(1, 48000, 48000, false, device));

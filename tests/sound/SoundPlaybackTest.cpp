@@ -46,7 +46,8 @@ protected:
 TEST_F(SoundPlaybackTest, NothingIsHeardBeforePlayAndAfterStop)
 {
     CSoundBuffer buffer;
-    std::vector<uint8_t> bytes = soundtest::ToBytes(soundtest::MakeSine(1, kRate, kRate / 10, {500.0}));
+    std::vector<uint8_t> bytes =
+        soundtest::ToBytes(soundtest::MakeSine(1, kRate, kRate / 10, {500.0}));
     ASSERT_TRUE(buffer.Create(1, kRate, kRate / 10, false, Device()));
     ASSERT_TRUE(buffer.Submit(bytes.data(), bytes.size(), true, 0));
     EXPECT_EQ(ChannelRms(Render(Device(), 4800), 0), 0.0);
@@ -208,7 +209,8 @@ TEST_F(SoundPlaybackTest, ReverbPresetLeavesATail)
         voice.Apply3D({0.0f, 0.0f, 7.0f}, Device());
         std::vector<float> out = Render(Device(), kRate * 3 / 10);
         // From 100 ms on the burst itself has ended.
-        return ChannelRms(out, 0, kRate / 10, kRate * 3 / 10) + ChannelRms(out, 1, kRate / 10, kRate * 3 / 10);
+        return ChannelRms(out, 0, kRate / 10, kRate * 3 / 10) +
+               ChannelRms(out, 1, kRate / 10, kRate * 3 / 10);
     };
     double none = tailAfterBurst(0);
     double hall = tailAfterBurst(8);  // Concert Hall

@@ -18,14 +18,15 @@ extern "C" {
 
 namespace soundtest {
 
-std::vector<int16_t> MakeSine(int channels, int sampleRate, int frames, const std::vector<double>& hz,
-                              double amplitude)
+std::vector<int16_t> MakeSine(int channels, int sampleRate, int frames,
+                              const std::vector<double>& hz, double amplitude)
 {
     std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i) {
         for (int c = 0; c < channels; ++c) {
             double value = amplitude * std::sin(2.0 * M_PI * hz[c] * i / sampleRate);
-            samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(std::lround(value));
+            samples[static_cast<size_t>(i) * channels + c] =
+                static_cast<int16_t>(std::lround(value));
         }
     }
     return samples;
@@ -81,19 +82,22 @@ FLAC__StreamEncoderWriteStatus WriteFlac(const FLAC__StreamEncoder*, const FLAC_
                                          size_t bytes, uint32_t, uint32_t, void* client)
 {
     auto* output = static_cast<SFlacOutput*>(client);
-    if (output->position + bytes > output->bytes.size()) output->bytes.resize(output->position + bytes);
+    if (output->position + bytes > output->bytes.size())
+        output->bytes.resize(output->position + bytes);
     std::memcpy(output->bytes.data() + output->position, buffer, bytes);
     output->position += bytes;
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
 }
 
-FLAC__StreamEncoderSeekStatus SeekFlac(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* client)
+FLAC__StreamEncoderSeekStatus SeekFlac(const FLAC__StreamEncoder*, FLAC__uint64 offset,
+                                       void* client)
 {
     static_cast<SFlacOutput*>(client)->position = static_cast<size_t>(offset);
     return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
 }
 
-FLAC__StreamEncoderTellStatus TellFlac(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* client)
+FLAC__StreamEncoderTellStatus TellFlac(const FLAC__StreamEncoder*, FLAC__uint64* offset,
+                                       void* client)
 {
     *offset = static_cast<SFlacOutput*>(client)->position;
     return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
@@ -131,7 +135,8 @@ bool EncodeWithFFmpeg(const std::string& osPath, const char* container, const ch
     const AVCodec* codec = avcodec_find_encoder_by_name(codecName);
     if (codec == nullptr) return false;
     AVFormatContext* format = nullptr;
-    if (avformat_alloc_output_context2(&format, nullptr, container, osPath.c_str()) < 0) return false;
+    if (avformat_alloc_output_context2(&format, nullptr, container, osPath.c_str()) < 0)
+        return false;
     AVStream* stream = avformat_new_stream(format, nullptr);
     AVCodecContext* context = avcodec_alloc_context3(codec);
     context->sample_rate = sampleRate;
@@ -194,7 +199,8 @@ bool EncodeWithFFmpeg(const std::string& osPath, const char* container, const ch
 void WriteFile(const std::string& osPath, const std::vector<uint8_t>& bytes)
 {
     std::ofstream stream(osPath, std::ios::binary);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    stream.write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace soundtest

@@ -9,8 +9,8 @@
 namespace soundtest {
 
 // Interleaved 16-bit samples of a sine per channel (frequency `hz[c]` on channel c).
-std::vector<int16_t> MakeSine(int channels, int sampleRate, int frames, const std::vector<double>& hz,
-                              double amplitude = 12000.0);
+std::vector<int16_t> MakeSine(int channels, int sampleRate, int frames,
+                              const std::vector<double>& hz, double amplitude = 12000.0);
 std::vector<uint8_t> ToBytes(const std::vector<int16_t>& samples);
 
 // A canonical PCM WAVE image; `bitsPerSample` other than 16 writes the samples' low bytes

@@ -72,7 +72,8 @@ TEST(WaveHeaderTest, ExtensibleFormatIsPcmOnlyWithThePcmSubformat)
         maker.WriteUInt16(22);
         maker.WriteUInt16(16);
         maker.WriteUInt32(3);
-        const uint8_t guid[16] = {subformat, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
+        const uint8_t guid[16] = {subformat, 0, 0, 0,    0, 0,    0x10, 0,
+                                  0x80,      0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
         maker.WriteBytes(guid, 16);
         maker.WriteBytes("data", 4);
         maker.WriteUInt32(4);
@@ -99,7 +100,10 @@ TEST(WaveHeaderTest, MalformedImagesAreRefused)
         {"not RIFF", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}},
         {"not WAVE", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '}},
         {"no chunks", build([](auto&) {})},
-        {"cut chunk header", build([](auto& m) { m.WriteBytes("fmt ", 4); m.WriteUInt16(16); })},
+        {"cut chunk header", build([](auto& m) {
+             m.WriteBytes("fmt ", 4);
+             m.WriteUInt16(16);
+         })},
         {"no data chunk", build([](auto& m) { WriteFormat(m, 1, 1, 16); })},
         {"fmt below 16", build([](auto& m) {
              m.WriteBytes("fmt ", 4);
