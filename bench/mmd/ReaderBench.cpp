@@ -16,10 +16,12 @@ namespace {
 std::vector<uint8_t> ReadTestFile(const std::string& relative)
 {
     const char* folder = std::getenv("ORRIMO_TESTDATA");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : ORRIMO_TESTDATA_DEFAULT) +
-                       "/" + relative;
+    std::string path =
+        std::string(folder != nullptr && *folder != '\0' ? folder : ORRIMO_TESTDATA_DEFAULT) + "/" +
+        relative;
     std::ifstream stream(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(stream)),
+                                std::istreambuf_iterator<char>());
 }
 
 template <typename TReader>

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const mmd::SMQOObject& object : document.GetObjects()) {
             for (const mmd::SMQOTriangle& triangle : object.triangles) {
                 for (int32_t vertex : triangle.vertices) {
-                    if (vertex < 0 || static_cast<size_t>(vertex) >= object.vertices.size()) __builtin_trap();
+                    if (vertex < 0 || static_cast<size_t>(vertex) >= object.vertices.size())
+                        __builtin_trap();
                 }
             }
         }

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mmd::CVMDData motion;
     if (motion.LoadFromMemory(image.data(), image.size())) {
         for (const mmd::SVMDBoneKey& key : motion.GetBoneKeys()) {
-            if (key.nameNumber < 0 || static_cast<size_t>(key.nameNumber) >= motion.GetBoneNames().size()) {
+            if (key.nameNumber < 0 ||
+                static_cast<size_t>(key.nameNumber) >= motion.GetBoneNames().size()) {
                 __builtin_trap();
             }
         }

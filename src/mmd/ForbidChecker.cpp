@@ -12,7 +12,8 @@ constexpr std::string_view kNoOrrimo = "NoOrrimo";
 constexpr std::string_view kMMD = "MMD";
 constexpr std::string_view kMMDFullWidth = "\x82\x6C\x82\x6C\x82\x63";  // ＭＭＤ
 constexpr std::string_view kMikuMikuDance = "MikuMikuDance";
-constexpr std::string_view kOnlyUsable = "\x82\xCC\x82\xDD\x8E\x67\x97\x70\x89\xC2\x94\x5C";  // のみ使用可能
+constexpr std::string_view kOnlyUsable =
+    "\x82\xCC\x82\xDD\x8E\x67\x97\x70\x89\xC2\x94\x5C";  // のみ使用可能
 // 以外での使用は許可しておりません
 constexpr std::string_view kOtherUseNotPermitted =
     "\x88\xC8\x8A\x4F\x82\xC5\x82\xCC\x8E\x67\x97\x70\x82\xCD\x8B\x96\x89\xC2\x82\xB5\x82\xC4"
@@ -23,7 +24,8 @@ constexpr std::string_view kForVideoAndStills =
     "\x93\xAE\x89\xE6\x82\xA8\x82\xE6\x82\xD1\x90\xC3\x8E\x7E\x89\xE6\x97\x70";
 constexpr std::string_view kOther = "\x88\xC8\x8A\x4F";      // 以外
 constexpr std::string_view kForbidden = "\x8B\xD6\x8E\x7E";  // 禁止
-constexpr std::string_view kDataConversion = "\x83\x66\x81\x5B\x83\x5E\x95\xCF\x8A\xB7";  // データ変換
+constexpr std::string_view kDataConversion =
+    "\x83\x66\x81\x5B\x83\x5E\x95\xCF\x8A\xB7";  // データ変換
 // 以外での使用は禁止
 constexpr std::string_view kOtherUseForbidden =
     "\x88\xC8\x8A\x4F\x82\xC5\x82\xCC\x8E\x67\x97\x70\x82\xCD\x8B\xD6\x8E\x7E";
@@ -41,8 +43,9 @@ constexpr std::string_view kOnlyInWorks =
 
 constexpr std::string_view kR18 = "R-18";
 constexpr std::string_view kR18FullWidthHyphen = "\x82\x71\x81\x7C\x82\x50\x82\x57";  // Ｒ－１８
-constexpr std::string_view kR18ProlongedMark = "\x82\x71\x81\x5B\x82\x50\x82\x57";    // Ｒー１８
-constexpr std::string_view kWillNotUse = "\x8E\x67\x97\x70\x82\xCD\x82\xB5\x82\xC8\x82\xA2";  // 使用はしない
+constexpr std::string_view kR18ProlongedMark = "\x82\x71\x81\x5B\x82\x50\x82\x57";  // Ｒー１８
+constexpr std::string_view kWillNotUse =
+    "\x8E\x67\x97\x70\x82\xCD\x82\xB5\x82\xC8\x82\xA2";   // 使用はしない
 constexpr std::string_view kErotic = "\x83\x47\x83\x8D";  // エロ
 // 公序良俗に反する利用
 constexpr std::string_view kAgainstPublicOrder =

@@ -55,7 +55,8 @@ void Normalize(float* vector)
 
 bool CMQOObject::IsDocument(const uint8_t* data, size_t size)
 {
-    return size >= kSignature.size() && std::memcmp(data, kSignature.data(), kSignature.size()) == 0;
+    return size >= kSignature.size() &&
+           std::memcmp(data, kSignature.data(), kSignature.size()) == 0;
 }
 
 bool CMQOObject::Load(std::string_view path)
@@ -167,13 +168,20 @@ bool CMQOObject::ReadMaterialAttribute(CTokenFile& tokens, const std::string& wo
     if (IsOneOf(word, {"shader", "vcol", "proj_type"})) {
         return ReadParenthesised(tokens, [&] { return tokens.ReadInt(integer); });
     }
-    if (word == "col") return ReadParenthesised(tokens, [&] { return ReadFloats(tokens, material.color, 4); });
-    if (word == "dif") return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.diffuse); });
-    if (word == "amb") return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.ambient); });
-    if (word == "emi") return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.emissive); });
-    if (word == "spc") return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.specular); });
-    if (word == "power") return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.power); });
-    if (word == "tex") return ReadParenthesised(tokens, [&] { return tokens.ReadToken(material.texture); });
+    if (word == "col")
+        return ReadParenthesised(tokens, [&] { return ReadFloats(tokens, material.color, 4); });
+    if (word == "dif")
+        return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.diffuse); });
+    if (word == "amb")
+        return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.ambient); });
+    if (word == "emi")
+        return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.emissive); });
+    if (word == "spc")
+        return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.specular); });
+    if (word == "power")
+        return ReadParenthesised(tokens, [&] { return tokens.ReadFloat(material.power); });
+    if (word == "tex")
+        return ReadParenthesised(tokens, [&] { return tokens.ReadToken(material.texture); });
     if (IsOneOf(word, {"aplane", "bump"})) {
         return ReadParenthesised(tokens, [&] { return tokens.ReadToken(text); });
     }
@@ -247,7 +255,8 @@ bool CMQOObject::ReadVertices(CTokenFile& tokens, SMQOObject& object)
     if (!tokens.ReadInt(count) || !tokens.Expect("{")) return false;
     if (count > 0) {
         size_t fitting = m_dataSize / (3 * kMinimumNumberBytes);
-        object.vertices.reserve(object.vertices.size() + std::min(static_cast<size_t>(count), fitting));
+        object.vertices.reserve(object.vertices.size() +
+                                std::min(static_cast<size_t>(count), fitting));
     }
     const float* t = object.translation;
     for (int32_t i = 0; i < count; ++i) {
@@ -273,7 +282,8 @@ bool CMQOObject::ReadFaces(CTokenFile& tokens, SMQOObject& object)
 bool CMQOObject::ReadFace(CTokenFile& tokens, SMQOObject& object)
 {
     int32_t cornerCount;
-    if (!tokens.ReadInt(cornerCount) || cornerCount < 0 || cornerCount > kMaxFaceCorners) return false;
+    if (!tokens.ReadInt(cornerCount) || cornerCount < 0 || cornerCount > kMaxFaceCorners)
+        return false;
     int32_t corners[kMaxFaceCorners];
     float uv[kMaxFaceCorners * 2] = {};
     uint32_t colors[kMaxFaceCorners];
@@ -289,10 +299,12 @@ bool CMQOObject::ReadFace(CTokenFile& tokens, SMQOObject& object)
         })) {
         return false;
     }
-    if (tokens.Expect("M") && !ReadParenthesised(tokens, [&] { return tokens.ReadInt(material); })) {
+    if (tokens.Expect("M") &&
+        !ReadParenthesised(tokens, [&] { return tokens.ReadInt(material); })) {
         return false;
     }
-    if (tokens.Expect("UV") && !ReadParenthesised(tokens, [&] { return ReadFloats(tokens, uv, 2 * n); })) {
+    if (tokens.Expect("UV") &&
+        !ReadParenthesised(tokens, [&] { return ReadFloats(tokens, uv, 2 * n); })) {
         return false;
     }
     if (tokens.Expect("COL") && !ReadParenthesised(tokens, [&] {
@@ -350,7 +362,8 @@ void CMQOObject::FormNormals(SMQOObject& object)
     for (SMQOVertex& sum : sums) Normalize(sum.position);
     for (SMQOTriangle& triangle : object.triangles) {
         for (int k = 0; k < 3; ++k) {
-            std::memcpy(triangle.normals[k], sums[triangle.vertices[k]].position, sizeof(float) * 3);
+            std::memcpy(triangle.normals[k], sums[triangle.vertices[k]].position,
+                        sizeof(float) * 3);
         }
     }
 }

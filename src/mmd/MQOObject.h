@@ -15,12 +15,12 @@ namespace mmd {
 struct SMQOMaterial {
     std::string name;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};  // "col"
-    float diffuse = 0.0f;                         // "dif"
-    float ambient = 0.0f;                         // "amb"
-    float emissive = 0.0f;                        // "emi"
-    float specular = 0.0f;                        // "spc"
-    float power = 0.0f;                           // "power"
-    std::string texture;                          // "tex"
+    float diffuse = 0.0f;                       // "dif"
+    float ambient = 0.0f;                       // "amb"
+    float emissive = 0.0f;                      // "emi"
+    float specular = 0.0f;                      // "spc"
+    float power = 0.0f;                         // "power"
+    std::string texture;                        // "tex"
 };
 
 struct SMQOVertex {

@@ -25,9 +25,9 @@ public:
 
     bool Parse()
     {
-        return ReadHeader() && ReadModelInfo() && ReadVertices() && ReadFaces() &&
-               ReadTextures() && ReadMaterials() && ReadBones() && ReadMorphs() &&
-               ReadDisplayFrames() && ReadRigidBodies() && ReadJoints();
+        return ReadHeader() && ReadModelInfo() && ReadVertices() && ReadFaces() && ReadTextures() &&
+               ReadMaterials() && ReadBones() && ReadMorphs() && ReadDisplayFrames() &&
+               ReadRigidBodies() && ReadJoints();
     }
 
 private:
@@ -67,52 +67,61 @@ private:
     bool ReadSignedIndex(EGlobal global, int32_t& value)
     {
         switch (m_globals[global]) {
-        case 1: {
-            int8_t small;
-            if (!m_reader.ReadInt8(small)) return false;
-            value = small;
-            return true;
-        }
-        case 2: {
-            int16_t medium;
-            if (!m_reader.ReadInt16(medium)) return false;
-            value = medium;
-            return true;
-        }
-        case 4:
-            return m_reader.ReadInt32(value);
-        default:
-            return false;
+            case 1: {
+                int8_t small;
+                if (!m_reader.ReadInt8(small)) return false;
+                value = small;
+                return true;
+            }
+            case 2: {
+                int16_t medium;
+                if (!m_reader.ReadInt16(medium)) return false;
+                value = medium;
+                return true;
+            }
+            case 4:
+                return m_reader.ReadInt32(value);
+            default:
+                return false;
         }
     }
 
     bool ReadVertexIndex(int32_t& value)
     {
         switch (m_globals[GLOBAL_VERTEX_INDEX_SIZE]) {
-        case 1: {
-            uint8_t small;
-            if (!m_reader.ReadByte(small)) return false;
-            value = small;
-            return true;
-        }
-        case 2: {
-            uint16_t medium;
-            if (!m_reader.ReadUInt16(medium)) return false;
-            value = medium;
-            return true;
-        }
-        case 4:
-            return m_reader.ReadInt32(value);
-        default:
-            return false;
+            case 1: {
+                uint8_t small;
+                if (!m_reader.ReadByte(small)) return false;
+                value = small;
+                return true;
+            }
+            case 2: {
+                uint16_t medium;
+                if (!m_reader.ReadUInt16(medium)) return false;
+                value = medium;
+                return true;
+            }
+            case 4:
+                return m_reader.ReadInt32(value);
+            default:
+                return false;
         }
     }
 
-    bool ReadTextureIndex(int32_t& value) { return ReadSignedIndex(GLOBAL_TEXTURE_INDEX_SIZE, value); }
-    bool ReadMaterialIndex(int32_t& value) { return ReadSignedIndex(GLOBAL_MATERIAL_INDEX_SIZE, value); }
+    bool ReadTextureIndex(int32_t& value)
+    {
+        return ReadSignedIndex(GLOBAL_TEXTURE_INDEX_SIZE, value);
+    }
+    bool ReadMaterialIndex(int32_t& value)
+    {
+        return ReadSignedIndex(GLOBAL_MATERIAL_INDEX_SIZE, value);
+    }
     bool ReadBoneIndex(int32_t& value) { return ReadSignedIndex(GLOBAL_BONE_INDEX_SIZE, value); }
     bool ReadMorphIndex(int32_t& value) { return ReadSignedIndex(GLOBAL_MORPH_INDEX_SIZE, value); }
-    bool ReadRigidBodyIndex(int32_t& value) { return ReadSignedIndex(GLOBAL_RIGID_BODY_INDEX_SIZE, value); }
+    bool ReadRigidBodyIndex(int32_t& value)
+    {
+        return ReadSignedIndex(GLOBAL_RIGID_BODY_INDEX_SIZE, value);
+    }
 
     // A text is an int32 byte length and that many bytes, in the file's encoding.
     bool ReadTextBytes(std::string_view& bytes)
@@ -131,7 +140,8 @@ private:
         std::string_view bytes;
         if (!ReadTextBytes(bytes)) return false;
         if (m_globals[GLOBAL_ENCODING] == 0) {
-            value = text::Utf16LeToCp932(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+            value =
+                text::Utf16LeToCp932(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         } else {
             value = text::Utf8ToCp932(bytes);
         }
@@ -180,31 +190,32 @@ private:
     bool ReadWeights(SPMXVertex& vertex)
     {
         switch (vertex.weightType) {
-        case PMX_WEIGHT_BDEF1:
-            return ReadBoneIndex(vertex.bones[0]);
-        case PMX_WEIGHT_BDEF2:
-        case PMX_WEIGHT_SDEF:
-            if (!ReadBoneIndex(vertex.bones[0]) || !ReadBoneIndex(vertex.bones[1]) ||
-                !ReadFloat(vertex.weights[0])) {
+            case PMX_WEIGHT_BDEF1:
+                return ReadBoneIndex(vertex.bones[0]);
+            case PMX_WEIGHT_BDEF2:
+            case PMX_WEIGHT_SDEF:
+                if (!ReadBoneIndex(vertex.bones[0]) || !ReadBoneIndex(vertex.bones[1]) ||
+                    !ReadFloat(vertex.weights[0])) {
+                    return false;
+                }
+                vertex.weights[1] = 1.0f - vertex.weights[0];
+                // SDEF's C, R0 and R1 are not used.
+                return vertex.weightType == PMX_WEIGHT_BDEF2 || m_reader.Skip(9 * sizeof(float));
+            case PMX_WEIGHT_BDEF4:
+            case PMX_WEIGHT_QDEF: {
+                for (int32_t& bone : vertex.bones) {
+                    if (!ReadBoneIndex(bone)) return false;
+                }
+                if (!ReadFloats(vertex.weights, 4)) return false;
+                float sum =
+                    vertex.weights[0] + vertex.weights[1] + vertex.weights[2] + vertex.weights[3];
+                if (sum > 0.0f) {
+                    for (float& weight : vertex.weights) weight /= sum;
+                }
+                return true;
+            }
+            default:
                 return false;
-            }
-            vertex.weights[1] = 1.0f - vertex.weights[0];
-            // SDEF's C, R0 and R1 are not used.
-            return vertex.weightType == PMX_WEIGHT_BDEF2 || m_reader.Skip(9 * sizeof(float));
-        case PMX_WEIGHT_BDEF4:
-        case PMX_WEIGHT_QDEF: {
-            for (int32_t& bone : vertex.bones) {
-                if (!ReadBoneIndex(bone)) return false;
-            }
-            if (!ReadFloats(vertex.weights, 4)) return false;
-            float sum = vertex.weights[0] + vertex.weights[1] + vertex.weights[2] + vertex.weights[3];
-            if (sum > 0.0f) {
-                for (float& weight : vertex.weights) weight /= sum;
-            }
-            return true;
-        }
-        default:
-            return false;
         }
     }
 
@@ -239,7 +250,8 @@ private:
         int32_t stored;
         if (!m_reader.ReadInt32(stored) || stored % 3 != 0) return false;
         size_t count = stored > 0 ? static_cast<size_t>(stored) : 0;
-        if (count > m_reader.GetRemaining() / MinimumIndexSize(GLOBAL_VERTEX_INDEX_SIZE)) return false;
+        if (count > m_reader.GetRemaining() / MinimumIndexSize(GLOBAL_VERTEX_INDEX_SIZE))
+            return false;
         m_data.m_faceIndices.resize(count);
         for (int32_t& index : m_data.m_faceIndices) {
             if (!ReadVertexIndex(index)) return false;
@@ -270,7 +282,8 @@ private:
         if (!ReadByte(material.drawFlags)) return false;
         // edge colour and edge size are five floats in a row
         if (!ReadFloats(material.edgeColor, 5)) return false;
-        if (!ReadTextureIndex(material.textureIndex) || !ReadTextureIndex(material.sphereTextureIndex)) {
+        if (!ReadTextureIndex(material.textureIndex) ||
+            !ReadTextureIndex(material.sphereTextureIndex)) {
             return false;
         }
         if (!ReadByte(material.sphereMode) || !ReadByte(material.toonFlag)) return false;
@@ -320,7 +333,8 @@ private:
             if (!ReadBoneIndex(link.bone) || !ReadByte(limitFlag)) return false;
             link.isLimited = limitFlag != 0;
             if (limitFlag == 1) {
-                if (!ReadFloats(link.lowerLimit, 3) || !ReadFloats(link.upperLimit, 3)) return false;
+                if (!ReadFloats(link.lowerLimit, 3) || !ReadFloats(link.upperLimit, 3))
+                    return false;
             }
         }
         return true;
@@ -383,36 +397,40 @@ private:
     {
         size_t vertexIndex = MinimumIndexSize(GLOBAL_VERTEX_INDEX_SIZE);
         switch (morph.type) {
-        case PMX_MORPH_GROUP:
-            return ReadOffsets(MinimumIndexSize(GLOBAL_MORPH_INDEX_SIZE) + 4, morph.groupOffsets,
-                               [this](SPMXGroupOffset& offset) {
-                                   return ReadMorphIndex(offset.morph) && ReadFloat(offset.weight);
-                               });
-        case PMX_MORPH_VERTEX:
-            return ReadOffsets(vertexIndex + 12, morph.vertexOffsets, [this](SPMXVertexOffset& offset) {
-                return ReadVertexIndex(offset.vertex) && ReadFloats(offset.position, 3);
-            });
-        case PMX_MORPH_BONE:
-            return ReadOffsets(MinimumIndexSize(GLOBAL_BONE_INDEX_SIZE) + 28, morph.boneOffsets,
-                               [this](SPMXBoneOffset& offset) {
-                                   // translation and rotation are seven floats in a row
-                                   return ReadBoneIndex(offset.bone) && ReadFloats(offset.translation, 7);
-                               });
-        case PMX_MORPH_UV:
-            return ReadOffsets(vertexIndex + 16, morph.uvOffsets, [this](SPMXUVOffset& offset) {
-                float values[4];
-                if (!ReadVertexIndex(offset.vertex) || !ReadFloats(values, 4)) return false;
-                offset.u = values[0];
-                offset.v = values[1];
-                return true;
-            });
-        case PMX_MORPH_MATERIAL:
-            return ReadOffsets(MinimumIndexSize(GLOBAL_MATERIAL_INDEX_SIZE) + 1 + 28 * sizeof(float),
-                               morph.materialOffsets,
-                               [this](SPMXMaterialOffset& offset) { return ReadMaterialOffset(offset); });
-        default:
-            if (morph.type > PMX_MORPH_MATERIAL) return false;
-            return SkipAdditionalUVOffsets();
+            case PMX_MORPH_GROUP:
+                return ReadOffsets(MinimumIndexSize(GLOBAL_MORPH_INDEX_SIZE) + 4,
+                                   morph.groupOffsets, [this](SPMXGroupOffset& offset) {
+                                       return ReadMorphIndex(offset.morph) &&
+                                              ReadFloat(offset.weight);
+                                   });
+            case PMX_MORPH_VERTEX:
+                return ReadOffsets(
+                    vertexIndex + 12, morph.vertexOffsets, [this](SPMXVertexOffset& offset) {
+                        return ReadVertexIndex(offset.vertex) && ReadFloats(offset.position, 3);
+                    });
+            case PMX_MORPH_BONE:
+                return ReadOffsets(MinimumIndexSize(GLOBAL_BONE_INDEX_SIZE) + 28, morph.boneOffsets,
+                                   [this](SPMXBoneOffset& offset) {
+                                       // translation and rotation are seven floats in a row
+                                       return ReadBoneIndex(offset.bone) &&
+                                              ReadFloats(offset.translation, 7);
+                                   });
+            case PMX_MORPH_UV:
+                return ReadOffsets(vertexIndex + 16, morph.uvOffsets, [this](SPMXUVOffset& offset) {
+                    float values[4];
+                    if (!ReadVertexIndex(offset.vertex) || !ReadFloats(values, 4)) return false;
+                    offset.u = values[0];
+                    offset.v = values[1];
+                    return true;
+                });
+            case PMX_MORPH_MATERIAL:
+                return ReadOffsets(
+                    MinimumIndexSize(GLOBAL_MATERIAL_INDEX_SIZE) + 1 + 28 * sizeof(float),
+                    morph.materialOffsets,
+                    [this](SPMXMaterialOffset& offset) { return ReadMaterialOffset(offset); });
+            default:
+                if (morph.type > PMX_MORPH_MATERIAL) return false;
+                return SkipAdditionalUVOffsets();
         }
     }
 
@@ -501,7 +519,8 @@ private:
     bool ReadRigidBodies()
     {
         size_t count;
-        if (!ReadCount(4 + 4 + MinimumIndexSize(GLOBAL_BONE_INDEX_SIZE) + 1 + 2 + 1 + 14 * 4 + 1, count)) {
+        if (!ReadCount(4 + 4 + MinimumIndexSize(GLOBAL_BONE_INDEX_SIZE) + 1 + 2 + 1 + 14 * 4 + 1,
+                       count)) {
             return false;
         }
         m_data.m_rigidBodies.resize(count);
@@ -515,7 +534,8 @@ private:
     {
         if (!ReadText(joint.name) || !SkipText()) return false;
         if (!ReadByte(joint.type) || joint.type != 0) return false;
-        if (!ReadRigidBodyIndex(joint.rigidBodyA) || !ReadRigidBodyIndex(joint.rigidBodyB)) return false;
+        if (!ReadRigidBodyIndex(joint.rigidBodyA) || !ReadRigidBodyIndex(joint.rigidBodyB))
+            return false;
         // position, rotation, four limits and two spring constants: 24 floats
         return ReadFloats(joint.position, 24);
     }
@@ -541,12 +561,17 @@ private:
 
 // The float runs read in one go above rely on these records having no padding between them.
 static_assert(offsetof(SPMXVertex, v) == 7 * sizeof(float));
-static_assert(offsetof(SPMXMaterial, ambient) == offsetof(SPMXMaterial, diffuse) + 8 * sizeof(float));
-static_assert(offsetof(SPMXMaterial, ambient) + 3 * sizeof(float) == offsetof(SPMXMaterial, drawFlags));
-static_assert(offsetof(SPMXMaterial, edgeSize) == offsetof(SPMXMaterial, edgeColor) + 4 * sizeof(float));
+static_assert(offsetof(SPMXMaterial, ambient) ==
+              offsetof(SPMXMaterial, diffuse) + 8 * sizeof(float));
+static_assert(offsetof(SPMXMaterial, ambient) + 3 * sizeof(float) ==
+              offsetof(SPMXMaterial, drawFlags));
+static_assert(offsetof(SPMXMaterial, edgeSize) ==
+              offsetof(SPMXMaterial, edgeColor) + 4 * sizeof(float));
 static_assert(offsetof(SPMXBoneOffset, rotation) == offsetof(SPMXBoneOffset, translation) + 12);
-static_assert(offsetof(SPMXRigidBody, friction) == offsetof(SPMXRigidBody, size) + 13 * sizeof(float));
-static_assert(offsetof(SPMXJoint, springRotation) == offsetof(SPMXJoint, position) + 21 * sizeof(float));
+static_assert(offsetof(SPMXRigidBody, friction) ==
+              offsetof(SPMXRigidBody, size) + 13 * sizeof(float));
+static_assert(offsetof(SPMXJoint, springRotation) ==
+              offsetof(SPMXJoint, position) + 21 * sizeof(float));
 
 bool CPMXData::IsPMXData(const uint8_t* data, size_t size)
 {

@@ -24,8 +24,8 @@ struct SPMXVertex {
     float u;
     float v;
     uint8_t weightType;
-    int32_t bones[4];    // unused ones 0
-    float weights[4];    // default 1, 0, 0, 0
+    int32_t bones[4];  // unused ones 0
+    float weights[4];  // default 1, 0, 0, 0
     float edgeScale;
 };
 

@@ -11,8 +11,8 @@ namespace mmd {
 namespace {
 
 constexpr size_t kMagicSize = 4;
-constexpr size_t kHeaderPadding = 4;        // not read
-constexpr size_t kVertexCountPadding = 3;   // not read
+constexpr size_t kHeaderPadding = 4;       // not read
+constexpr size_t kVertexCountPadding = 3;  // not read
 constexpr size_t kMinimumBoneSize = 1 + 4 + 7 * sizeof(float);
 constexpr size_t kVertexSize = 64;
 constexpr size_t kTriangleSize = 3 * sizeof(int32_t);
@@ -37,7 +37,8 @@ bool CQXRData::IsQXRData(const uint8_t* data, size_t size)
 {
     if (size < kMagicSize) return false;
     const void* zero = std::memchr(data, 0, kMagicSize);
-    size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : kMagicSize;
+    size_t length =
+        zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : kMagicSize;
     return std::string_view(reinterpret_cast<const char*>(data), length) == "QXR";
 }
 

@@ -12,7 +12,7 @@ namespace mmd {
 
 struct SQXRBone {
     std::string name;
-    int32_t parent;     // -1 for a root
+    int32_t parent;  // -1 for a root
     float position[3];
     float rotation[4];  // quaternion x, y, z, w
 };

@@ -56,14 +56,16 @@ bool ReadNumberList(CTokenFile& tokens, float* values, size_t count)
 
 bool CVMDData::IsPoseData(const uint8_t* data, size_t size)
 {
-    return size >= kPoseSignature.size() && std::memcmp(data, kPoseSignature.data(), kPoseSignature.size()) == 0;
+    return size >= kPoseSignature.size() &&
+           std::memcmp(data, kPoseSignature.data(), kPoseSignature.size()) == 0;
 }
 
 bool CVMDData::IsMotionData(const uint8_t* data, size_t size)
 {
     if (size < kMotionSignatureField) return false;
     const void* zero = std::memchr(data, 0, kMotionSignatureField);
-    size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data) : kMotionSignatureField;
+    size_t length = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - data)
+                         : kMotionSignatureField;
     return std::string_view(reinterpret_cast<const char*>(data), length) == kMotionSignature;
 }
 
@@ -99,7 +101,8 @@ bool CVMDData::Parse(const uint8_t* data, size_t size)
 
 int32_t CVMDData::GetNameNumber(std::string_view name)
 {
-    auto [entry, isNew] = m_nameNumbers.try_emplace(std::string(name), static_cast<int32_t>(m_boneNames.size()));
+    auto [entry, isNew] =
+        m_nameNumbers.try_emplace(std::string(name), static_cast<int32_t>(m_boneNames.size()));
     if (isNew) m_boneNames.emplace_back(name);
     return entry->second;
 }
@@ -155,10 +158,12 @@ bool CVMDData::ParseMotion(const uint8_t* data, size_t size)
     }
 
     if (reader.IsAtEnd()) return true;
-    if (!ReadCount(reader, kLightKeySize, count) || !reader.Skip(count * kLightKeySize)) return false;
+    if (!ReadCount(reader, kLightKeySize, count) || !reader.Skip(count * kLightKeySize))
+        return false;
 
     if (reader.IsAtEnd()) return true;
-    if (!ReadCount(reader, kShadowKeySize, count) || !reader.Skip(count * kShadowKeySize)) return false;
+    if (!ReadCount(reader, kShadowKeySize, count) || !reader.Skip(count * kShadowKeySize))
+        return false;
 
     if (reader.IsAtEnd()) return true;
     if (!ReadCount(reader, kDisplayIKKeyMinimumSize, count)) return false;
@@ -174,7 +179,8 @@ bool CVMDData::ParseMotion(const uint8_t* data, size_t size)
         key.ikStates.resize(states);
         for (SVMDIKState& state : key.ikStates) {
             uint8_t enabled;
-            if (!reader.ReadFixedString(kIKNameField, name) || !reader.ReadByte(enabled)) return false;
+            if (!reader.ReadFixedString(kIKNameField, name) || !reader.ReadByte(enabled))
+                return false;
             state.nameNumber = GetNameNumber(name);
             state.isEnabled = enabled != 0;
         }

@@ -16,7 +16,7 @@ struct SVMDBoneKey {
     int32_t nameNumber;
     uint32_t frame;
     float position[3];
-    float rotation[4];  // quaternion x, y, z, w
+    float rotation[4];          // quaternion x, y, z, w
     uint8_t interpolation[64];  // as stored in the file
 };
 

@@ -23,7 +23,7 @@ TEST(ForbidCheckerTest, ChecksJoinedLinesForEveryPhrase)
         {"NoOrrimo", false, true},
         {"MMDのみ使用可能です", false, true},
         {"このモデルはMMD\nのみ使用可能", false, true},  // broken over a line end
-        {"MMD\n\nのみ使用可能", true, true},           // only directly joined lines count
+        {"MMD\n\nのみ使用可能", true, true},             // only directly joined lines count
         {"MMD以外での使用は許可しておりません", false, true},
         {"ＭＭＤ限定", false, true},
         {"MMD限定", true, true},
@@ -55,7 +55,8 @@ TEST(ForbidCheckerTest, ChecksJoinedLinesForEveryPhrase)
 
 TEST(ForbidCheckerTest, SplitsLinesAtLineFeedsAndDropsCarriageReturns)
 {
-    EXPECT_EQ(CForbidChecker::SplitLines("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_EQ(CForbidChecker::SplitLines("a\r\nb\n\nc"),
+              (std::vector<std::string>{"a", "b", "", "c"}));
     EXPECT_EQ(CForbidChecker::SplitLines("a\n"), (std::vector<std::string>{"a"}));
     EXPECT_EQ(CForbidChecker::SplitLines("a\n\r"), (std::vector<std::string>{"a"}));
     EXPECT_TRUE(CForbidChecker::SplitLines("").empty());
@@ -64,12 +65,21 @@ TEST(ForbidCheckerTest, SplitsLinesAtLineFeedsAndDropsCarriageReturns)
 TEST(ForbidCheckerTest, ReadsFilesByTheirByteOrderMarks)
 {
     std::string sjis = Sjis("MMD\nのみ使用可能");
-    std::string utf8 = "\xEF\xBB\xBF" "MMD\n\xE3\x81\xAE\xE3\x81\xBF\xE4\xBD\xBF\xE7\x94\xA8\xE5\x8F\xAF\xE8\x83\xBD";
+    std::string utf8 =
+        "\xEF\xBB\xBF"
+        "MMD\n\xE3\x81\xAE\xE3\x81\xBF\xE4\xBD\xBF\xE7\x94\xA8\xE5\x8F\xAF\xE8\x83\xBD";
     // "MMDのみ" in UTF-16, then a zero character that ends the text, then "使用可能".
-    std::string little("\xFF\xFE" "M\0M\0D\0\x6E\x30\x7F\x30\0\0\x7F\x4F\x28\x75\xEF\x53\xFD\x80", 20);
-    std::string big("\xFE\xFF" "\0M\0M\0D\x30\x6E\x30\x7F\x4F\x7F\x75\x28\x53\xEF\x80\xFD", 20);
+    std::string little(
+        "\xFF\xFE"
+        "M\0M\0D\0\x6E\x30\x7F\x30\0\0\x7F\x4F\x28\x75\xEF\x53\xFD\x80",
+        20);
+    std::string big(
+        "\xFE\xFF"
+        "\0M\0M\0D\x30\x6E\x30\x7F\x4F\x7F\x75\x28\x53\xEF\x80\xFD",
+        20);
     auto lines = [](const std::string& bytes) {
-        return CForbidChecker::SplitFileLines(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        return CForbidChecker::SplitFileLines(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                              bytes.size());
     };
     EXPECT_EQ(lines(sjis), (std::vector<std::string>{"MMD", Sjis("のみ使用可能")}));
     EXPECT_EQ(lines(utf8), (std::vector<std::string>{"MMD", Sjis("のみ使用可能")}));
@@ -84,11 +94,8 @@ TEST(ForbidCheckerTest, ScansEveryTxtFileBelowTheFolder)
         const char* file;
         bool allowed;
     } cases[] = {
-        {"readme.txt", false},
-        {"README.TXT", false},
-        {"docs/deep/terms.Txt", false},
-        {"readme.text", true},
-        {"readme.txt.bak", true},
+        {"readme.txt", false}, {"README.TXT", false},    {"docs/deep/terms.Txt", false},
+        {"readme.text", true}, {"readme.txt.bak", true},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.file);

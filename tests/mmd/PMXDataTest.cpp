@@ -13,8 +13,8 @@ namespace {
 
 using fileimage::CFileImageMaker;
 using mmd::CPMXData;
-using test::SPMXFixture;
 using test::Sjis;
+using test::SPMXFixture;
 using test::WriteFloats;
 using test::WriteIndex;
 using test::WritePMXText;
@@ -67,7 +67,10 @@ SPMXFixture::CWriter OneMorph(uint8_t type, const std::function<void(CFileImageM
 TEST(PMXDataTest, ReadsLowerCaseMagicLikeUpperCase)
 {
     SPMXFixture fixture;
-    fixture.vertices = Vertices({[](CFileImageMaker& m) { m.WriteByte(0); m.WriteByte(0); }});
+    fixture.vertices = Vertices({[](CFileImageMaker& m) {
+        m.WriteByte(0);
+        m.WriteByte(0);
+    }});
     CPMXData upper;
     ASSERT_TRUE(LoadImage(upper, fixture.Build()));
     fixture.magic = "Pmx ";
@@ -84,10 +87,21 @@ TEST(PMXDataTest, KeepsVertexWeightsByType)
 {
     SPMXFixture fixture;
     fixture.vertices = Vertices({
-        [](CFileImageMaker& m) { m.WriteByte(0); m.WriteByte(0xFF); },  // BDEF1, bone -1
-        [](CFileImageMaker& m) { m.WriteByte(1); m.WriteByte(2); m.WriteByte(3); m.WriteFloat(0.25f); },
+        [](CFileImageMaker& m) {
+            m.WriteByte(0);
+            m.WriteByte(0xFF);
+        },  // BDEF1, bone -1
+        [](CFileImageMaker& m) {
+            m.WriteByte(1);
+            m.WriteByte(2);
+            m.WriteByte(3);
+            m.WriteFloat(0.25f);
+        },
         [](CFileImageMaker& m) {  // SDEF: as BDEF2, C/R0/R1 skipped
-            m.WriteByte(3); m.WriteByte(2); m.WriteByte(3); m.WriteFloat(0.25f);
+            m.WriteByte(3);
+            m.WriteByte(2);
+            m.WriteByte(3);
+            m.WriteFloat(0.25f);
             WriteFloats(m, {9, 9, 9, 8, 8, 8, 7, 7, 7});
         },
         [](CFileImageMaker& m) {  // BDEF4 2, 1, 1, 0
@@ -134,7 +148,10 @@ TEST(PMXDataTest, KeepsVertexWeightsByType)
 TEST(PMXDataTest, FailsOnWeightTypeAboveFour)
 {
     SPMXFixture fixture;
-    fixture.vertices = Vertices({[](CFileImageMaker& m) { m.WriteByte(5); m.WriteByte(0); }});
+    fixture.vertices = Vertices({[](CFileImageMaker& m) {
+        m.WriteByte(5);
+        m.WriteByte(0);
+    }});
     CPMXData data;
     EXPECT_FALSE(LoadImage(data, fixture.Build()));
     EXPECT_TRUE(data.GetVertices().empty());
@@ -147,7 +164,10 @@ TEST(PMXDataTest, VertexIndicesAreUnsignedAndOtherIndicesSigned)
         m.WriteInt32(3);
         for (uint8_t index : {0xFF, 0x80, 0x01}) m.WriteByte(index);
     };
-    fixture.morphs = OneMorph(1, [](CFileImageMaker& m) { m.WriteByte(0xFF); WriteFloats(m, {1, 2, 3}); });
+    fixture.morphs = OneMorph(1, [](CFileImageMaker& m) {
+        m.WriteByte(0xFF);
+        WriteFloats(m, {1, 2, 3});
+    });
     CPMXData data;
     ASSERT_TRUE(LoadImage(data, fixture.Build()));
     EXPECT_EQ(data.GetFaceIndices(), (std::vector<int32_t>{255, 128, 1}));
@@ -290,21 +310,26 @@ TEST(PMXDataTest, ReadsBoneBlocksInOrderAndDropsShortLocalAxes)
     fixture.bones = [](CFileImageMaker& m) {
         m.WriteInt32(3);
         // tail bone, append rotation, fixed axis, local axes 1.0 and 0.05, external parent, IK
-        WriteBone(m, "arm", 0x0001 | 0x0100 | 0x0400 | 0x0800 | 0x2000 | 0x0020 | 0x1000, [](CFileImageMaker& m) {
-            m.WriteByte(1);                       // tail bone
-            m.WriteByte(2);                       // append parent
-            m.WriteFloat(0.5f);                   // append ratio
-            WriteFloats(m, {0, 1, 0});            // fixed axis
-            WriteFloats(m, {1, 0, 0, 0, 0, 0.05f});  // local axes
-            m.WriteInt32(7);                      // external parent key
-            m.WriteByte(2);                       // IK target
-            m.WriteInt32(40);                     // loops
-            m.WriteFloat(0.1f);                   // limit angle
-            m.WriteInt32(3);
-            m.WriteByte(1); m.WriteByte(1); WriteFloats(m, {-1, 0, 0, 1, 0, 0});
-            m.WriteByte(0); m.WriteByte(0);
-            m.WriteByte(0xFF); m.WriteByte(2);   // non-zero flag other than 1: limited, no data
-        });
+        WriteBone(m, "arm", 0x0001 | 0x0100 | 0x0400 | 0x0800 | 0x2000 | 0x0020 | 0x1000,
+                  [](CFileImageMaker& m) {
+                      m.WriteByte(1);                          // tail bone
+                      m.WriteByte(2);                          // append parent
+                      m.WriteFloat(0.5f);                      // append ratio
+                      WriteFloats(m, {0, 1, 0});               // fixed axis
+                      WriteFloats(m, {1, 0, 0, 0, 0, 0.05f});  // local axes
+                      m.WriteInt32(7);                         // external parent key
+                      m.WriteByte(2);                          // IK target
+                      m.WriteInt32(40);                        // loops
+                      m.WriteFloat(0.1f);                      // limit angle
+                      m.WriteInt32(3);
+                      m.WriteByte(1);
+                      m.WriteByte(1);
+                      WriteFloats(m, {-1, 0, 0, 1, 0, 0});
+                      m.WriteByte(0);
+                      m.WriteByte(0);
+                      m.WriteByte(0xFF);
+                      m.WriteByte(2);  // non-zero flag other than 1: limited, no data
+                  });
         WriteBone(m, "hand", 0x0800 | 0x0200 | 0x0080, [](CFileImageMaker& m) {
             WriteFloats(m, {0, 0, 1});  // tail offset
             m.WriteByte(0);
@@ -349,14 +374,31 @@ TEST(PMXDataTest, KeepsMorphOffsetsOfEachType)
         uint8_t type;
         std::function<void(CFileImageMaker&)> offset;
     };
-    const float material[28] = {0.1f, 0.2f, 0.3f, 0.4f, 1, 1, 1, 5, 0, 0, 0, 0.5f, 0.6f, 0.7f, 0.8f, 2,
-                                0.9f, 0.8f, 0.7f, 0.6f, 1, 1, 1, 1, 1, 1, 1, 1};
+    const float material[28] = {0.1f, 0.2f, 0.3f, 0.4f, 1,    1,    1, 5, 0, 0, 0, 0.5f, 0.6f, 0.7f,
+                                0.8f, 2,    0.9f, 0.8f, 0.7f, 0.6f, 1, 1, 1, 1, 1, 1,    1,    1};
     SCase cases[] = {
-        {0, [](CFileImageMaker& m) { m.WriteByte(0); m.WriteFloat(0.5f); }},
-        {2, [](CFileImageMaker& m) { m.WriteByte(0xFF); WriteFloats(m, {1, 2, 3, 0, 0, 0, 1}); }},
-        {3, [](CFileImageMaker& m) { m.WriteByte(4); WriteFloats(m, {0.1f, 0.2f, 0.3f, 0.4f}); }},
-        {5, [](CFileImageMaker& m) { m.WriteByte(4); WriteFloats(m, {0.1f, 0.2f, 0.3f, 0.4f}); }},
-        {8, [&material](CFileImageMaker& m) {
+        {0,
+         [](CFileImageMaker& m) {
+             m.WriteByte(0);
+             m.WriteFloat(0.5f);
+         }},
+        {2,
+         [](CFileImageMaker& m) {
+             m.WriteByte(0xFF);
+             WriteFloats(m, {1, 2, 3, 0, 0, 0, 1});
+         }},
+        {3,
+         [](CFileImageMaker& m) {
+             m.WriteByte(4);
+             WriteFloats(m, {0.1f, 0.2f, 0.3f, 0.4f});
+         }},
+        {5,
+         [](CFileImageMaker& m) {
+             m.WriteByte(4);
+             WriteFloats(m, {0.1f, 0.2f, 0.3f, 0.4f});
+         }},
+        {8,
+         [&material](CFileImageMaker& m) {
              m.WriteByte(0xFF);
              m.WriteByte(1);
              for (float value : material) m.WriteFloat(value);
@@ -372,37 +414,37 @@ TEST(PMXDataTest, KeepsMorphOffsetsOfEachType)
         const mmd::SPMXMorph& morph = data.GetMorphs()[0];
         EXPECT_EQ(morph.type, c.type);
         switch (c.type) {
-        case 0:
-            ASSERT_EQ(morph.groupOffsets.size(), 1u);
-            EXPECT_EQ(morph.groupOffsets[0].weight, 0.5f);
-            break;
-        case 2:
-            ASSERT_EQ(morph.boneOffsets.size(), 1u);
-            EXPECT_EQ(morph.boneOffsets[0].bone, -1);
-            EXPECT_EQ(morph.boneOffsets[0].translation[2], 3.0f);
-            EXPECT_EQ(morph.boneOffsets[0].rotation[3], 1.0f);
-            break;
-        case 3:
-            ASSERT_EQ(morph.uvOffsets.size(), 1u);
-            EXPECT_EQ(morph.uvOffsets[0].vertex, 4);
-            EXPECT_EQ(morph.uvOffsets[0].u, 0.1f);
-            EXPECT_EQ(morph.uvOffsets[0].v, 0.2f);
-            break;
-        case 5:
-            EXPECT_TRUE(morph.uvOffsets.empty());
-            break;
-        case 8: {
-            ASSERT_EQ(morph.materialOffsets.size(), 1u);
-            const mmd::SPMXMaterialOffset& offset = morph.materialOffsets[0];
-            EXPECT_EQ(offset.material, -1);
-            EXPECT_EQ(offset.operation, 1);
-            EXPECT_EQ(offset.diffuse[3], 0.4f);
-            EXPECT_EQ(offset.edgeColor[0], 0.5f);
-            EXPECT_EQ(offset.edgeColor[3], 0.8f);
-            EXPECT_EQ(offset.textureTint[0], 0.9f);
-            EXPECT_EQ(offset.textureTint[3], 0.6f);
-            break;
-        }
+            case 0:
+                ASSERT_EQ(morph.groupOffsets.size(), 1u);
+                EXPECT_EQ(morph.groupOffsets[0].weight, 0.5f);
+                break;
+            case 2:
+                ASSERT_EQ(morph.boneOffsets.size(), 1u);
+                EXPECT_EQ(morph.boneOffsets[0].bone, -1);
+                EXPECT_EQ(morph.boneOffsets[0].translation[2], 3.0f);
+                EXPECT_EQ(morph.boneOffsets[0].rotation[3], 1.0f);
+                break;
+            case 3:
+                ASSERT_EQ(morph.uvOffsets.size(), 1u);
+                EXPECT_EQ(morph.uvOffsets[0].vertex, 4);
+                EXPECT_EQ(morph.uvOffsets[0].u, 0.1f);
+                EXPECT_EQ(morph.uvOffsets[0].v, 0.2f);
+                break;
+            case 5:
+                EXPECT_TRUE(morph.uvOffsets.empty());
+                break;
+            case 8: {
+                ASSERT_EQ(morph.materialOffsets.size(), 1u);
+                const mmd::SPMXMaterialOffset& offset = morph.materialOffsets[0];
+                EXPECT_EQ(offset.material, -1);
+                EXPECT_EQ(offset.operation, 1);
+                EXPECT_EQ(offset.diffuse[3], 0.4f);
+                EXPECT_EQ(offset.edgeColor[0], 0.5f);
+                EXPECT_EQ(offset.edgeColor[3], 0.8f);
+                EXPECT_EQ(offset.textureTint[0], 0.9f);
+                EXPECT_EQ(offset.textureTint[3], 0.6f);
+                break;
+            }
         }
     }
 }
@@ -413,13 +455,23 @@ TEST(PMXDataTest, FailsOnValuesOutsideTheirRanges)
         const char* what;
         std::function<void(SPMXFixture&)> change;
     } cases[] = {
-        {"flip morph", [](SPMXFixture& f) { f.morphs = OneMorph(9, [](CFileImageMaker& m) { m.WriteByte(0); m.WriteFloat(1); }); }},
-        {"impulse morph", [](SPMXFixture& f) {
-             f.morphs = OneMorph(10, [](CFileImageMaker& m) {
-                 m.WriteByte(0); m.WriteByte(0); WriteFloats(m, {0, 0, 0, 0, 0, 0});
+        {"flip morph",
+         [](SPMXFixture& f) {
+             f.morphs = OneMorph(9, [](CFileImageMaker& m) {
+                 m.WriteByte(0);
+                 m.WriteFloat(1);
              });
          }},
-        {"display element type 2", [](SPMXFixture& f) {
+        {"impulse morph",
+         [](SPMXFixture& f) {
+             f.morphs = OneMorph(10, [](CFileImageMaker& m) {
+                 m.WriteByte(0);
+                 m.WriteByte(0);
+                 WriteFloats(m, {0, 0, 0, 0, 0, 0});
+             });
+         }},
+        {"display element type 2",
+         [](SPMXFixture& f) {
              f.displayFrames = [](CFileImageMaker& m) {
                  m.WriteInt32(1);
                  WritePMXText(m, "Root");
@@ -544,9 +596,10 @@ TEST(PMXDataTest, HugeCountsFailBeforeAnythingIsAllocated)
         SCOPED_TRACE(section);
         SPMXFixture fixture;
         SPMXFixture::CWriter huge = [](CFileImageMaker& m) { m.WriteInt32(0x7FFFFFFF); };
-        SPMXFixture::CWriter* sections[] = {&fixture.vertices, &fixture.faces, &fixture.textures,
-                                            &fixture.materials, &fixture.bones, &fixture.morphs,
-                                            &fixture.displayFrames, &fixture.rigidBodies, &fixture.joints};
+        SPMXFixture::CWriter* sections[] = {
+            &fixture.vertices,      &fixture.faces,       &fixture.textures,
+            &fixture.materials,     &fixture.bones,       &fixture.morphs,
+            &fixture.displayFrames, &fixture.rigidBodies, &fixture.joints};
         *sections[section] = huge;
         std::vector<uint8_t> bytes = fixture.Build();
         bytes.resize(std::max<size_t>(bytes.size(), 50));
@@ -572,24 +625,51 @@ TEST(PMXDataTest, EveryTruncationFailsCleanly)
 {
     SPMXFixture fixture;
     fixture.vertices = Vertices({[](CFileImageMaker& m) {
-        m.WriteByte(3); m.WriteByte(0); m.WriteByte(1); m.WriteFloat(0.5f);
+        m.WriteByte(3);
+        m.WriteByte(0);
+        m.WriteByte(1);
+        m.WriteFloat(0.5f);
         WriteFloats(m, {0, 0, 0, 0, 0, 0, 0, 0, 0});
     }});
-    fixture.faces = [](CFileImageMaker& m) { m.WriteInt32(3); m.WriteBytes("\0\0\0", 3); };
-    fixture.textures = [](CFileImageMaker& m) { m.WriteInt32(1); WritePMXText(m, "a.png"); };
-    fixture.materials = [](CFileImageMaker& m) { m.WriteInt32(1); test::WriteSimpleMaterial(m, "", 3); };
+    fixture.faces = [](CFileImageMaker& m) {
+        m.WriteInt32(3);
+        m.WriteBytes("\0\0\0", 3);
+    };
+    fixture.textures = [](CFileImageMaker& m) {
+        m.WriteInt32(1);
+        WritePMXText(m, "a.png");
+    };
+    fixture.materials = [](CFileImageMaker& m) {
+        m.WriteInt32(1);
+        test::WriteSimpleMaterial(m, "", 3);
+    };
     fixture.bones = [](CFileImageMaker& m) {
         m.WriteInt32(1);
         WriteBone(m, "b", 0x0020, [](CFileImageMaker& m) {
             WriteFloats(m, {0, 0, 0});
-            m.WriteByte(0); m.WriteInt32(1); m.WriteFloat(1);
-            m.WriteInt32(1); m.WriteByte(0); m.WriteByte(1); WriteFloats(m, {0, 0, 0, 1, 1, 1});
+            m.WriteByte(0);
+            m.WriteInt32(1);
+            m.WriteFloat(1);
+            m.WriteInt32(1);
+            m.WriteByte(0);
+            m.WriteByte(1);
+            WriteFloats(m, {0, 0, 0, 1, 1, 1});
         });
     };
-    fixture.morphs = OneMorph(1, [](CFileImageMaker& m) { m.WriteByte(0); WriteFloats(m, {1, 2, 3}); });
+    fixture.morphs = OneMorph(1, [](CFileImageMaker& m) {
+        m.WriteByte(0);
+        WriteFloats(m, {1, 2, 3});
+    });
     fixture.displayFrames = [](CFileImageMaker& m) {
-        m.WriteInt32(1); WritePMXText(m, "Root"); WritePMXText(m, ""); m.WriteByte(1);
-        m.WriteInt32(2); m.WriteByte(0); m.WriteByte(0); m.WriteByte(1); m.WriteByte(0);
+        m.WriteInt32(1);
+        WritePMXText(m, "Root");
+        WritePMXText(m, "");
+        m.WriteByte(1);
+        m.WriteInt32(2);
+        m.WriteByte(0);
+        m.WriteByte(0);
+        m.WriteByte(1);
+        m.WriteByte(0);
     };
     fixture.rigidBodies = OneRigidBody(1, 1);
     fixture.joints = OneJoint(0);

@@ -22,7 +22,8 @@ std::u16string Utf8ToUtf16(const std::string& utf8)
             code = byte & 0x0F;
             length = 3;
         }
-        for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+        for (size_t k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
         result.push_back(static_cast<char16_t>(code));
         i += length;
     }
@@ -31,8 +32,10 @@ std::u16string Utf8ToUtf16(const std::string& utf8)
 
 void WriteSection(fileimage::CFileImageMaker& maker, const SPMXFixture::CWriter& writer)
 {
-    if (writer) writer(maker);
-    else maker.WriteInt32(0);
+    if (writer)
+        writer(maker);
+    else
+        maker.WriteInt32(0);
 }
 
 }  // namespace
@@ -56,9 +59,12 @@ void WriteFloats(fileimage::CFileImageMaker& maker, std::initializer_list<float>
 
 void WriteIndex(fileimage::CFileImageMaker& maker, int32_t value, uint8_t size)
 {
-    if (size == 1) maker.WriteByte(static_cast<uint8_t>(value));
-    else if (size == 2) maker.WriteUInt16(static_cast<uint16_t>(value));
-    else maker.WriteInt32(value);
+    if (size == 1)
+        maker.WriteByte(static_cast<uint8_t>(value));
+    else if (size == 2)
+        maker.WriteUInt16(static_cast<uint16_t>(value));
+    else
+        maker.WriteInt32(value);
 }
 
 void WriteSimpleVertex(fileimage::CFileImageMaker& maker, float x)
@@ -69,8 +75,8 @@ void WriteSimpleVertex(fileimage::CFileImageMaker& maker, float x)
     maker.WriteFloat(1.0f);
 }
 
-void WriteSimpleMaterial(fileimage::CFileImageMaker& maker, const std::string& note, int32_t indexCount,
-                         uint8_t toonFlag)
+void WriteSimpleMaterial(fileimage::CFileImageMaker& maker, const std::string& note,
+                         int32_t indexCount, uint8_t toonFlag)
 {
     WritePMXText(maker, "body");
     WritePMXText(maker, "body-en");
@@ -108,6 +114,9 @@ std::vector<uint8_t> SPMXFixture::Build() const
     return maker.GetBytes();
 }
 
-std::string Sjis(const std::string& utf8) { return text::Utf8ToCp932(utf8); }
+std::string Sjis(const std::string& utf8)
+{
+    return text::Utf8ToCp932(utf8);
+}
 
 }  // namespace test

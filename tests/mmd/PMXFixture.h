@@ -41,8 +41,8 @@ void WriteIndex(fileimage::CFileImageMaker& maker, int32_t value, uint8_t size);
 // One BDEF1 vertex at `x` with bone 0 (index size 1).
 void WriteSimpleVertex(fileimage::CFileImageMaker& maker, float x);
 // A material with the given note and index count (texture index size 1).
-void WriteSimpleMaterial(fileimage::CFileImageMaker& maker, const std::string& note, int32_t indexCount,
-                         uint8_t toonFlag = 0);
+void WriteSimpleMaterial(fileimage::CFileImageMaker& maker, const std::string& note,
+                         int32_t indexCount, uint8_t toonFlag = 0);
 
 // Code page 932 from UTF-8, for comparing the readers' texts.
 std::string Sjis(const std::string& utf8);

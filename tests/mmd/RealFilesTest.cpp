@@ -47,35 +47,65 @@ const SPMXFile kPMXFiles[] = {
     {"mmd_base/tests/resources/柱.pmx", 134, 216, 0, 1, 2, 0, 0, 0, 0, 0},
     {"mmd_base/tests/resources/柱tex.pmx", 168, 216, 1, 1, 2, 0, 0, 0, 0, 0},
     {"mmdagent-ex-example/glasses/glasses.pmx", 2864, 5136, 4, 7, 17, 0, 0, 39, 0, 0},
-    {"unity-mmd-loader/Samples~/BasicPlayback/Assets/mmt_test_model.pmx", 1822, 3516, 0, 1, 114, 4, 0, 0, 19, 0},
-    {"unity-mmd-loader/Samples~/HumanoidPlayback/Assets/HumanoidSampleModel.pmx", 1822, 3516, 0, 1, 114, 4, 0, 0, 19, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/bdef1-single-bone-quad.pmx", 4, 2, 0, 1, 2, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/bdef2-two-bone-strip.pmx", 40, 64, 0, 1, 2, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/bdef4-twist-cylinder.pmx", 56, 96, 0, 1, 4, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mixed-deform-types.pmx", 20, 10, 0, 1, 4, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-alpha-blend-overlap.pmx", 48, 24, 0, 2, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-diffuse-lit-box.pmx", 24, 12, 0, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-material-morph-alpha-opaque-depth.pmx", 48, 24, 0, 2, 1, 0, 0, 1, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-material-order-body-outline-interleave.pmx", 48, 24, 0, 2, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-outline-normal-silhouette.pmx", 24, 12, 0, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-png-hair-shadow-alpha-morph-blend.pmx", 48, 24, 1, 2, 1, 0, 0, 1, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-sphere-texture-add.pmx", 24, 12, 1, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-sphere-texture-multiply.pmx", 24, 12, 1, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-texture-alpha-atlas-padding-ignored.pmx", 24, 12, 1, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-texture-alpha-used-uv-cutout.pmx", 24, 12, 1, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-texture-uv-orientation-plane.pmx", 4, 2, 1, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-tga-hair-shadow-overlay-alpha-blend.pmx", 48, 24, 1, 2, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-tga-regular-hair-alpha-opaque.pmx", 24, 12, 1, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-toon-ramp-lit-box.pmx", 24, 12, 1, 1, 1, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/qdef-twist-cylinder.pmx", 56, 96, 0, 1, 4, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/sdef-two-bone-elbow.pmx", 40, 64, 0, 1, 2, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Samples~/BasicPlayback/Assets/mmt_test_model.pmx", 1822, 3516, 0, 1, 114, 4,
+     0, 0, 19, 0},
+    {"unity-mmd-loader/Samples~/HumanoidPlayback/Assets/HumanoidSampleModel.pmx", 1822, 3516, 0, 1,
+     114, 4, 0, 0, 19, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/bdef1-single-bone-quad.pmx", 4, 2, 0, 1,
+     2, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/bdef2-two-bone-strip.pmx", 40, 64, 0, 1,
+     2, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/bdef4-twist-cylinder.pmx", 56, 96, 0, 1,
+     4, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mixed-deform-types.pmx", 20, 10, 0, 1, 4,
+     0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-alpha-blend-overlap.pmx", 48, 24, 0,
+     2, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-diffuse-lit-box.pmx", 24, 12, 0, 1, 1,
+     0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/"
+     "mmd-material-morph-alpha-opaque-depth.pmx",
+     48, 24, 0, 2, 1, 0, 0, 1, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/"
+     "mmd-material-order-body-outline-interleave.pmx",
+     48, 24, 0, 2, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-outline-normal-silhouette.pmx", 24,
+     12, 0, 1, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/"
+     "mmd-png-hair-shadow-alpha-morph-blend.pmx",
+     48, 24, 1, 2, 1, 0, 0, 1, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-sphere-texture-add.pmx", 24, 12, 1, 1,
+     1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-sphere-texture-multiply.pmx", 24, 12,
+     1, 1, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/"
+     "mmd-texture-alpha-atlas-padding-ignored.pmx",
+     24, 12, 1, 1, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-texture-alpha-used-uv-cutout.pmx", 24,
+     12, 1, 1, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-texture-uv-orientation-plane.pmx", 4,
+     2, 1, 1, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/"
+     "mmd-tga-hair-shadow-overlay-alpha-blend.pmx",
+     48, 24, 1, 2, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-tga-regular-hair-alpha-opaque.pmx",
+     24, 12, 1, 1, 1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/mmd-toon-ramp-lit-box.pmx", 24, 12, 1, 1,
+     1, 0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/qdef-twist-cylinder.pmx", 56, 96, 0, 1, 4,
+     0, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/sdef-two-bone-elbow.pmx", 40, 64, 0, 1, 2,
+     0, 0, 0, 0, 0},
     {"unity-mmd-loader/Tests/Fixtures/Assets/test_1bone_cube.pmx", 14, 12, 0, 1, 1, 0, 0, 0, 0, 0},
     {"unity-mmd-loader/Tests/Fixtures/Assets/test_append_bone.pmx", 0, 0, 0, 0, 9, 0, 0, 0, 0, 0},
     {"unity-mmd-loader/Tests/Fixtures/Assets/test_basic_bone.pmx", 0, 0, 0, 0, 79, 4, 0, 0, 0, 0},
     {"unity-mmd-loader/Tests/Fixtures/Assets/test_fix_axis.pmx", 0, 0, 0, 0, 5, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/test_given_bone_comprehensive.pmx", 0, 0, 0, 0, 23, 0, 0, 0, 0, 0},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/test_hair_physics.pmx", 442, 768, 0, 1, 21, 0, 0, 6, 16, 19},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/test_semi_basic_bone.pmx", 0, 0, 0, 0, 100, 4, 0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/test_given_bone_comprehensive.pmx", 0, 0, 0, 0, 23, 0,
+     0, 0, 0, 0},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/test_hair_physics.pmx", 442, 768, 0, 1, 21, 0, 0, 6,
+     16, 19},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/test_semi_basic_bone.pmx", 0, 0, 0, 0, 100, 4, 0, 0, 0,
+     0},
     {"unity-mmd-loader/Tests/Fixtures/Assets/test_vertex_morph.pmx", 3, 1, 0, 1, 2, 0, 0, 1, 0, 0},
 };
 
@@ -104,7 +134,8 @@ TEST(RealFilesTest, PMXFilesLoadWithTheirCounts)
         EXPECT_EQ(data.GetRigidBodies().size(), file.rigidBodies);
         EXPECT_EQ(data.GetJoints().size(), file.joints);
         size_t covered = 0;
-        for (const mmd::SPMXMaterial& material : data.GetMaterials()) covered += material.indexCount;
+        for (const mmd::SPMXMaterial& material : data.GetMaterials())
+            covered += material.indexCount;
         EXPECT_EQ(covered, data.GetFaceIndices().size());
     }
 }
@@ -120,9 +151,10 @@ TEST(RealFilesTest, GeneMorphsByType)
 
 TEST(RealFilesTest, PMDFilesFailOnTheMagic)
 {
-    for (const char* path : {"gene/Gene.pmd", "mmd-viewer-js/model/low_miku/gumi.pmd",
-                             "mmd-viewer-js/model/low_miku/miku.pmd", "mmdagent-ex-example/glasses/glasses.pmd",
-                             "three-mmd-examples/miku_lat/Lat式ミクVer2.31_White.pmd"}) {
+    for (const char* path :
+         {"gene/Gene.pmd", "mmd-viewer-js/model/low_miku/gumi.pmd",
+          "mmd-viewer-js/model/low_miku/miku.pmd", "mmdagent-ex-example/glasses/glasses.pmd",
+          "three-mmd-examples/miku_lat/Lat式ミクVer2.31_White.pmd"}) {
         SCOPED_TRACE(path);
         mmd::CPMXData data;
         EXPECT_FALSE(data.Load(test::TestDataInternalPath(path)));
@@ -172,10 +204,12 @@ const SMotionFile kMotionFiles[] = {
     {"three-mmd-examples/vpd/09.vpd", 93, 0, 0, 0, 93, 0, false},
     {"three-mmd-examples/vpd/10.vpd", 93, 0, 0, 0, 93, 0, false},
     {"three-mmd-examples/vpd/11.vpd", 93, 0, 0, 0, 93, 0, false},
-    {"unity-mmd-loader/Samples~/BasicPlayback/Assets/mmt_test_model_test_motion.vmd", 125, 0, 0, 0, 114, 5, false},
+    {"unity-mmd-loader/Samples~/BasicPlayback/Assets/mmt_test_model_test_motion.vmd", 125, 0, 0, 0,
+     114, 5, false},
     {"unity-mmd-loader/Tests/Fixtures/Assets/test_1bone_cube_motion.vmd", 6, 0, 0, 0, 1, 49, false},
     {"unity-mmd-loader/Tests/Fixtures/Assets/test_append_bone.vmd", 13, 0, 0, 1, 9, 5, false},
-    {"unity-mmd-loader/Tests/Fixtures/Assets/test_vertex_morph_motion.vmd", 0, 2, 0, 0, 0, 10, false},
+    {"unity-mmd-loader/Tests/Fixtures/Assets/test_vertex_morph_motion.vmd", 0, 2, 0, 0, 0, 10,
+     false},
 };
 
 TEST(RealFilesTest, MotionAndPoseFilesLoadWithTheirCounts)
@@ -207,21 +241,33 @@ struct SMQOFile {
 // are refused as a whole.
 const SMQOFile kMQOFiles[] = {
     {"blender-mqo/tests/python/blender_mqo_test/mqo_files/mirrored.mqo", true, 0, 1, 4, 2, ""},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/mirrored_multiple_axes.mqo", true, 0, 1, 4, 2, ""},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/multiple_materials.mqo", false, 0, 0, 0, 0, "material attributes reflect and refract are not read"},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/multiple_objects.mqo", true, 0, 2, 50, 92, ""},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/normal.mqo", false, 0, 0, 0, 0, "faces carry an N attribute"},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/mirrored_multiple_axes.mqo", true, 0, 1,
+     4, 2, ""},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/multiple_materials.mqo", false, 0, 0, 0,
+     0, "material attributes reflect and refract are not read"},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/multiple_objects.mqo", true, 0, 2, 50, 92,
+     ""},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/normal.mqo", false, 0, 0, 0, 0,
+     "faces carry an N attribute"},
     {"blender-mqo/tests/python/blender_mqo_test/mqo_files/scene.mqo", true, 0, 0, 0, 0, ""},
     {"blender-mqo/tests/python/blender_mqo_test/mqo_files/simple.mqo", true, 0, 0, 0, 0, ""},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_material.mqo", false, 0, 0, 0, 0, "material attributes reflect and refract are not read"},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_material_with_materialex2.mqo", false, 0, 0, 0, 0, "top-level chunk MaterialEx2"},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_object.mqo", true, 0, 1, 8, 12, ""},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_object_with_bvertex.mqo", false, 0, 0, 0, 0, "object attribute BVertex"},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_object_with_dup_vertices.mqo", true, 0, 1, 8, 13, ""},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_object_with_edge.mqo", true, 0, 1, 11, 12, ""},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/texture.mqo", false, 0, 0, 0, 0, "material attributes reflect and refract are not read"},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_material.mqo", false, 0, 0, 0, 0,
+     "material attributes reflect and refract are not read"},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_material_with_materialex2.mqo",
+     false, 0, 0, 0, 0, "top-level chunk MaterialEx2"},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_object.mqo", true, 0, 1, 8, 12,
+     ""},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_object_with_bvertex.mqo", false, 0,
+     0, 0, 0, "object attribute BVertex"},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_object_with_dup_vertices.mqo",
+     true, 0, 1, 8, 13, ""},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/single_object_with_edge.mqo", true, 0, 1,
+     11, 12, ""},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/texture.mqo", false, 0, 0, 0, 0,
+     "material attributes reflect and refract are not read"},
     {"blender-mqo/tests/python/blender_mqo_test/mqo_files/thumbnail.mqo", true, 0, 0, 0, 0, ""},
-    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/vertexattr.mqo", false, 0, 0, 0, 0, "object attribute vertexattr"},
+    {"blender-mqo/tests/python/blender_mqo_test/mqo_files/vertexattr.mqo", false, 0, 0, 0, 0,
+     "object attribute vertexattr"},
     {"glmetaseq/ninja.mqo", true, 8, 17, 6567, 10518, ""},
 };
 

@@ -144,8 +144,8 @@ TEST(VMDDataTest, FailsOnTruncationExceptBeforeAnOptionalCount)
     const std::vector<uint8_t>& bytes = maker.GetBytes();
     CVMDData data;
     for (size_t size = 0; size <= bytes.size(); ++size) {
-        bool loads = size == morphEnd || size == cameraEnd || size == lightEnd || size == shadowEnd ||
-                     size == bytes.size();
+        bool loads = size == morphEnd || size == cameraEnd || size == lightEnd ||
+                     size == shadowEnd || size == bytes.size();
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_EQ(LoadImage(data, cut), loads) << size;
         if (!loads) EXPECT_TRUE(data.GetBoneKeys().empty()) << size;
@@ -173,19 +173,24 @@ TEST(VMDDataTest, RefusesWrongSignaturesAndHugeCounts)
     EXPECT_FALSE(LoadImage(data, hugeMorphs.GetBytes()));
 }
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 TEST(VMDDataTest, ReadsPoseFiles)
 {
     const std::string pose = test::Sjis(
-        "Vocaloid Pose Data file\r\n\r\nmiku.osm;\t\t// 親ファイル名\r\n2;\t\t\t\t// 総ポーズボーン数\r\n\r\n"
+        "Vocaloid Pose Data file\r\n\r\nmiku.osm;\t\t// 親ファイル名\r\n2;\t\t\t\t// "
+        "総ポーズボーン数\r\n\r\n"
         "Bone0{センター\r\n  0.000000,1.5,-0.25;\t\t\t\t// trans x,y,z\r\n"
         "  0.000000,0.000000,0.000000,1.000000;\t\t// Quaternion x,y,z,w\r\n}\r\n\r\n"
         "Bone1{右足ＩＫ\r\n  0,1,0;\r\n  0.5,0.5,0.5,0.5;\r\n}\r\n");
     CVMDData data;
     ASSERT_TRUE(LoadImage(data, Bytes(pose)));
     ASSERT_EQ(data.GetBoneKeys().size(), 2u);
-    EXPECT_EQ(data.GetBoneNames(), (std::vector<std::string>{test::Sjis("センター"), test::Sjis("右足ＩＫ")}));
+    EXPECT_EQ(data.GetBoneNames(),
+              (std::vector<std::string>{test::Sjis("センター"), test::Sjis("右足ＩＫ")}));
     EXPECT_EQ(data.GetBoneKeys()[0].position[1], 1.5f);
     EXPECT_EQ(data.GetBoneKeys()[0].position[2], -0.25f);
     EXPECT_EQ(data.GetBoneKeys()[0].rotation[3], 1.0f);
@@ -203,10 +208,8 @@ TEST(VMDDataTest, RefusesPoseEntriesOfAnyOtherForm)
 {
     const std::string head = "Vocaloid Pose Data file\n\nm.osm;\n1;\n\n";
     const std::string cases[] = {
-        "Morph0{smile\n  0.5;\n}\n",
-        "Bone0{a\n  0,1;\n  0,0,0,1;\n}\n",
-        "Bone0{a\n  0,1,0;\n  0,0,0,1;\n",
-        "Bone0 a\n  0,1,0;\n  0,0,0,1;\n}\n",
+        "Morph0{smile\n  0.5;\n}\n",           "Bone0{a\n  0,1;\n  0,0,0,1;\n}\n",
+        "Bone0{a\n  0,1,0;\n  0,0,0,1;\n",     "Bone0 a\n  0,1,0;\n  0,0,0,1;\n}\n",
         "Bone0{a\n  0,1,0;\n  0,0,0,1;\n}\n#",
     };
     for (const std::string& entry : cases) {

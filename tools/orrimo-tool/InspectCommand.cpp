@@ -173,33 +173,34 @@ int RunInspect(int argc, char** argv)
     }
     std::string path = filesystem::FromOsPath(argv[1]);
     std::vector<uint8_t> bytes;
-    EFileKind kind = filesystem::ReadWholeFile(path, bytes) ? DetectKind(bytes) : EFileKind::Unknown;
+    EFileKind kind =
+        filesystem::ReadWholeFile(path, bytes) ? DetectKind(bytes) : EFileKind::Unknown;
     bytes = {};
 
     CJsonObject json;
     bool ok = false;
     switch (kind) {
-    case EFileKind::PMX:
-        ok = InspectPMX(path, json);
-        break;
-    case EFileKind::VMD:
-        ok = InspectMotion(path, "vmd", json);
-        break;
-    case EFileKind::VPD:
-        ok = InspectMotion(path, "vpd", json);
-        break;
-    case EFileKind::MQO:
-        ok = InspectMQO(path, json);
-        break;
-    case EFileKind::QXR:
-        ok = InspectQXR(path, json);
-        break;
-    case EFileKind::Unknown:
-        json.Add("kind", "unknown");
-        json.Add("ok", false);
-        json.Add("error", "");
-        json.Add("adult", false);
-        break;
+        case EFileKind::PMX:
+            ok = InspectPMX(path, json);
+            break;
+        case EFileKind::VMD:
+            ok = InspectMotion(path, "vmd", json);
+            break;
+        case EFileKind::VPD:
+            ok = InspectMotion(path, "vpd", json);
+            break;
+        case EFileKind::MQO:
+            ok = InspectMQO(path, json);
+            break;
+        case EFileKind::QXR:
+            ok = InspectQXR(path, json);
+            break;
+        case EFileKind::Unknown:
+            json.Add("kind", "unknown");
+            json.Add("ok", false);
+            json.Add("error", "");
+            json.Add("adult", false);
+            break;
     }
     std::printf("%s\n", json.GetText().c_str());
     return ok ? 0 : 1;
