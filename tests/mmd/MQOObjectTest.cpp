@@ -195,7 +195,7 @@ TEST(MQOObjectTest, RefusesMalformedDocuments)
 TEST(MQOObjectTest, HugeCountsDoNotReserveBeyondTheDocument)
 {
     CMQOObject document;
-    // Under the address sanitizer a reservation for 2^31 vertices would abort the test.
+    // Reserving for 2^31 vertices would exhaust memory (and abort under the sanitizers).
     EXPECT_FALSE(LoadText(document, kHead + Object("vertex 2147483647 {\n0 0 0\n}\n") + "Eof\n"));
     EXPECT_FALSE(LoadText(document, kHead + Object("face 2147483647 {\n}\n") + "Eof\n"));
     EXPECT_FALSE(LoadText(document, kHead + "Material 2147483647 {\n}\nEof\n"));

@@ -604,7 +604,7 @@ TEST(PMXDataTest, HugeCountsFailBeforeAnythingIsAllocated)
         std::vector<uint8_t> bytes = fixture.Build();
         bytes.resize(std::max<size_t>(bytes.size(), 50));
         CPMXData data;
-        // Under the address sanitizer an allocation of 2^31 records would abort the test.
+        // Allocating 2^31 records would exhaust memory (and abort under the sanitizers).
         EXPECT_FALSE(LoadImage(data, bytes));
     }
     // A 50-byte file that claims 2^31 - 1 vertices.
