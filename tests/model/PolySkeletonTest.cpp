@@ -22,10 +22,7 @@ constexpr float kPi = 3.14159265358979f;
 
 SQuaternion TurnY(float angle) { return geometry::RotationAxis({0, 1, 0}, angle); }
 
-float AngleBetween(const SQuaternion& a, const SQuaternion& b)
-{
-    return 2.0f * std::acos(std::min(1.0f, std::fabs(geometry::Dot(a, b))));
-}
+using test::AngleBetween;
 
 CPolySkeleton& Build(CPolySkeleton& skeleton, const std::vector<mmd::SPMXBone>& bones, float scale = 1.0f)
 {

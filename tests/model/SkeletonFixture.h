@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,17 @@ inline SVMDImageBoneKey PoseKey(const std::string& name, geometry::SVector3 posi
     key.rotation[2] = rotation.z;
     key.rotation[3] = rotation.w;
     return key;
+}
+
+// The angle of the rotation that takes a to b, precise also for tiny angles (the cosine of
+// their dot product is not).
+inline float AngleBetween(const geometry::SQuaternion& a, const geometry::SQuaternion& b)
+{
+    float minus = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                            (a.z - b.z) * (a.z - b.z) + (a.w - b.w) * (a.w - b.w));
+    float plus = std::sqrt((a.x + b.x) * (a.x + b.x) + (a.y + b.y) * (a.y + b.y) +
+                           (a.z + b.z) * (a.z + b.z) + (a.w + b.w) * (a.w + b.w));
+    return 4.0f * std::asin(std::min(1.0f, std::min(minus, plus) * 0.5f));
 }
 
 inline void ExpectNear(const geometry::SVector3& actual, const geometry::SVector3& expected,
