@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -93,8 +93,14 @@ void RunBinds(benchmark::State& state, bool alternate)
         benchmark::Counter(static_cast<double>(TotalBinds(device.graph)) / static_cast<double>(i));
 }
 
-void BM_RepeatedDrawBinds(benchmark::State& state) { RunBinds(state, false); }
-void BM_AlternatingDrawBinds(benchmark::State& state) { RunBinds(state, true); }
+void BM_RepeatedDrawBinds(benchmark::State& state)
+{
+    RunBinds(state, false);
+}
+void BM_AlternatingDrawBinds(benchmark::State& state)
+{
+    RunBinds(state, true);
+}
 
 BENCHMARK(BM_RepeatedDrawBinds);
 BENCHMARK(BM_AlternatingDrawBinds);

@@ -25,7 +25,8 @@ void Multiply(const float* a, const float* b, float* out)
 void StoreTransposed(const float* matrix, float* block)
 {
     for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) block[column * 4 + row] = matrix[row * 4 + column];
+        for (int column = 0; column < 4; ++column)
+            block[column * 4 + row] = matrix[row * 4 + column];
     }
 }
 
@@ -95,7 +96,8 @@ void C3DShader::BuildViewConstants(const CRenderParam& render, const CDrawParam&
     std::copy(draw.ambient, draw.ambient + 4, block + 112);
     Store4(block + 116, render.lightScatteringOn ? 1.0f : 0.0f, draw.outlineWidth,
            draw.materialFlag20 ? 1.0f : 0.0f, draw.normalRate);
-    for (size_t i = 0; i < 8 && i < draw.extraFloats.size(); ++i) block[120 + i] = draw.extraFloats[i];
+    for (size_t i = 0; i < 8 && i < draw.extraFloats.size(); ++i)
+        block[120 + i] = draw.extraFloats[i];
 }
 
 void C3DShader::BuildMaterialConstants(const CRenderParam& render, const CDrawParam& draw,

@@ -36,9 +36,8 @@ public:
 
     // The two blocks as they are written, for checks of the layout.
     static void BuildViewConstants(const CRenderParam& render, const CDrawParam& draw,
-                                   const float* world, const float* view,
-                                   const float* projection, const float* shadow,
-                                   float farDistance, float (&block)[128]);
+                                   const float* world, const float* view, const float* projection,
+                                   const float* shadow, float farDistance, float (&block)[128]);
     static void BuildMaterialConstants(const CRenderParam& render, const CDrawParam& draw,
                                        float (&block)[64]);
 

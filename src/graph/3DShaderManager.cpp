@@ -4,9 +4,15 @@
 
 namespace graph {
 
-C3DShaderManager::~C3DShaderManager() { Clear(); }
+C3DShaderManager::~C3DShaderManager()
+{
+    Clear();
+}
 
-bool C3DShaderManager::Open() { return Open("SystemData\\Shader.sha"); }
+bool C3DShaderManager::Open()
+{
+    return Open("SystemData\\Shader.sha");
+}
 
 bool C3DShaderManager::Open(std::string_view path)
 {

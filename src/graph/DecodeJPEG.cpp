@@ -1,8 +1,8 @@
 #include "graph/DecodeJPEG.h"
 
-#include <cstdio>  // jpeglib.h needs FILE declared first
-#include <csetjmp>
 #include <jpeglib.h>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE declared first
 
 #include <vector>
 

@@ -71,9 +71,9 @@ bool RunDecode(SPngRead& state)
     }
 
     state.image = new CSurface;
-    bool created = alpha ? state.image->Create(static_cast<int>(width), static_cast<int>(height), 32)
-                         : state.image->CreateOpaque(static_cast<int>(width),
-                                                     static_cast<int>(height));
+    bool created =
+        alpha ? state.image->Create(static_cast<int>(width), static_cast<int>(height), 32)
+              : state.image->CreateOpaque(static_cast<int>(width), static_cast<int>(height));
     if (!created) return false;
     state.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) {
@@ -91,8 +91,7 @@ CSurface* CDecodePNG::Decode(const uint8_t* data, size_t size)
     SPngRead state;
     state.data = data;
     state.size = size;
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError,
-                                       IgnoreWarning);
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
     if (state.png == nullptr) return nullptr;
     state.info = png_create_info_struct(state.png);
     bool decoded = false;

@@ -51,10 +51,10 @@ CSurface* CDecodeTGA::Decode(const uint8_t* data, size_t size)
     if (header.width == 0 || header.height == 0) return nullptr;
     // The identification field and a colour map, when present, lie between the header and the
     // pixels.
-    size_t colourMapBytes = header.colourMapType == 1
-                                ? static_cast<size_t>(header.colourMapLength) *
-                                      ((header.colourMapEntryBits + 7) / 8)
-                                : 0;
+    size_t colourMapBytes =
+        header.colourMapType == 1
+            ? static_cast<size_t>(header.colourMapLength) * ((header.colourMapEntryBits + 7) / 8)
+            : 0;
     if (!reader.Skip(header.idLength) || !reader.Skip(colourMapBytes)) return nullptr;
 
     const int bytesPerPixel = header.bitsPerPixel / 8;

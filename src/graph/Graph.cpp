@@ -94,8 +94,7 @@ int CGraph::ChooseSampleCount(uint32_t format, int requested) const
     glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
     std::vector<GLint> counts(static_cast<size_t>(std::max(count, 0)));
     if (count > 0) {
-        glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format, GL_SAMPLES, count,
-                              counts.data());
+        glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, format, GL_SAMPLES, count, counts.data());
     }
     for (int samples = requested; samples > 1; --samples) {
         if (std::find(counts.begin(), counts.end(), samples) != counts.end()) return samples;
@@ -364,7 +363,10 @@ void CGraph::SetViewport(int x, int y, int width, int height)
     glDepthRangef(0.0f, 1.0f);
 }
 
-void CGraph::GetViewport(int viewport[4]) const { std::memcpy(viewport, m_viewport, sizeof(m_viewport)); }
+void CGraph::GetViewport(int viewport[4]) const
+{
+    std::memcpy(viewport, m_viewport, sizeof(m_viewport));
+}
 
 bool CGraph::SetSampler(int slot, bool anisotropic, bool linear, bool clamp)
 {
@@ -377,7 +379,10 @@ void CGraph::SetFramebuffer(uint32_t framebuffer)
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-void CGraph::BindBackBuffer() { SetFramebuffer(m_backBufferFramebuffer); }
+void CGraph::BindBackBuffer()
+{
+    SetFramebuffer(m_backBufferFramebuffer);
+}
 
 void CGraph::ClearBackBuffer(float r, float g, float b, float a)
 {
@@ -544,6 +549,9 @@ void CGraph::ForgetBuffer(uint32_t buffer)
     if (m_currentIndexBuffer == buffer) m_currentIndexBuffer = 0;
 }
 
-void CGraph::ResetBindCounts() { std::fill(std::begin(m_bindCounts), std::end(m_bindCounts), 0); }
+void CGraph::ResetBindCounts()
+{
+    std::fill(std::begin(m_bindCounts), std::end(m_bindCounts), 0);
+}
 
 }  // namespace graph

@@ -6,7 +6,10 @@
 
 namespace graph {
 
-CIndexBuffer::CIndexBuffer(CGraph* graph) : m_graph(graph) { graph->GetIndexBuffers().Add(this); }
+CIndexBuffer::CIndexBuffer(CGraph* graph) : m_graph(graph)
+{
+    graph->GetIndexBuffers().Add(this);
+}
 
 CIndexBuffer::~CIndexBuffer()
 {

@@ -21,11 +21,11 @@ struct SElementFormat {
 };
 
 const SElementFormat kFormats[] = {
-    {1, 0, 3, GL_FLOAT, false, false, 12},       {2, 1, 3, GL_FLOAT, false, false, 12},
-    {3, 2, 3, GL_FLOAT, false, false, 12},       {4, 3, 4, GL_UNSIGNED_BYTE, false, true, 4},
-    {6, 4, 2, GL_FLOAT, false, false, 8},        {7, 5, 2, GL_FLOAT, false, false, 8},
-    {8, 6, 2, GL_FLOAT, false, false, 8},        {9, 7, 4, GL_INT, true, false, 16},
-    {10, 8, 4, GL_FLOAT, false, false, 16},      {11, 9, 1, GL_INT, true, false, 4},
+    {1, 0, 3, GL_FLOAT, false, false, 12},  {2, 1, 3, GL_FLOAT, false, false, 12},
+    {3, 2, 3, GL_FLOAT, false, false, 12},  {4, 3, 4, GL_UNSIGNED_BYTE, false, true, 4},
+    {6, 4, 2, GL_FLOAT, false, false, 8},   {7, 5, 2, GL_FLOAT, false, false, 8},
+    {8, 6, 2, GL_FLOAT, false, false, 8},   {9, 7, 4, GL_INT, true, false, 16},
+    {10, 8, 4, GL_FLOAT, false, false, 16}, {11, 9, 1, GL_INT, true, false, 4},
 };
 
 const SElementFormat* FindFormat(int32_t code)
@@ -38,7 +38,10 @@ const SElementFormat* FindFormat(int32_t code)
 
 }  // namespace
 
-CInputLayout::CInputLayout(CGraph* graph) : m_graph(graph) { graph->GetInputLayouts().Add(this); }
+CInputLayout::CInputLayout(CGraph* graph) : m_graph(graph)
+{
+    graph->GetInputLayouts().Add(this);
+}
 
 CInputLayout::~CInputLayout()
 {

@@ -36,7 +36,10 @@ const STargetFormat* FindTargetFormat(int type)
 
 }  // namespace
 
-CRenderTarget::CRenderTarget(CGraph* graph) : CTexture(graph) { graph->GetRenderTargets().Add(this); }
+CRenderTarget::CRenderTarget(CGraph* graph) : CTexture(graph)
+{
+    graph->GetRenderTargets().Add(this);
+}
 
 CRenderTarget::~CRenderTarget()
 {

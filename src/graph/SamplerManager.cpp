@@ -8,7 +8,10 @@
 
 namespace graph {
 
-CSamplerManager::~CSamplerManager() { Release(); }
+CSamplerManager::~CSamplerManager()
+{
+    Release();
+}
 
 bool CSamplerManager::Create()
 {

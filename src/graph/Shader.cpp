@@ -7,7 +7,10 @@
 
 namespace graph {
 
-CShader::CShader(CGraph* graph) : m_graph(graph) { graph->GetShaders().Add(this); }
+CShader::CShader(CGraph* graph) : m_graph(graph)
+{
+    graph->GetShaders().Add(this);
+}
 
 CShader::~CShader()
 {
@@ -16,8 +19,8 @@ CShader::~CShader()
 }
 
 bool CShader::Create(const void* vertexBytecode, uint32_t vertexSize, const void* pixelBytecode,
-                     uint32_t pixelSize, uint32_t vertexConstant0Size,
-                     uint32_t vertexConstant1Size, uint32_t pixelConstant0Size)
+                     uint32_t pixelSize, uint32_t vertexConstant0Size, uint32_t vertexConstant1Size,
+                     uint32_t pixelConstant0Size)
 {
     ReleaseObjects();
     if (vertexBytecode == nullptr || pixelBytecode == nullptr) return false;

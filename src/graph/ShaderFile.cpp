@@ -9,7 +9,10 @@
 
 namespace graph {
 
-CShaderFile::~CShaderFile() { Close(); }
+CShaderFile::~CShaderFile()
+{
+    Close();
+}
 
 bool CShaderFile::Open(std::string_view path)
 {
@@ -42,7 +45,10 @@ bool CShaderFile::ReadBytes(void* bytes, size_t count)
     return m_file != nullptr && std::fread(bytes, 1, count, m_file) == count;
 }
 
-bool CShaderFile::ReadInt32(int32_t& value) { return ReadBytes(&value, 4); }
+bool CShaderFile::ReadInt32(int32_t& value)
+{
+    return ReadBytes(&value, 4);
+}
 
 bool CShaderFile::ReadHeader(int32_t& version, int32_t& count, uint32_t entrySize)
 {
@@ -67,16 +73,15 @@ bool CShaderFile::ReadHeader(int32_t& version, int32_t& count, uint32_t entrySiz
     }
     if (magic != "SHA" || std::fseek(m_file, position, SEEK_SET) != 0) return false;
     if (!ReadInt32(version) || !ReadInt32(count) || count <= 0) return false;
-    const uint64_t directoryEnd = static_cast<uint64_t>(position) + 8 +
-                                  static_cast<uint64_t>(count) * entrySize;
+    const uint64_t directoryEnd =
+        static_cast<uint64_t>(position) + 8 + static_cast<uint64_t>(count) * entrySize;
     return directoryEnd <= m_size;
 }
 
 bool CShaderFile::ReadStream(int64_t offset, int64_t storedSize, int64_t size,
                              std::vector<uint8_t>& out)
 {
-    if (m_file == nullptr || offset < 0 || storedSize <= 0 || size <= 0 ||
-        size > kMaxShaderSize) {
+    if (m_file == nullptr || offset < 0 || storedSize <= 0 || size <= 0 || size > kMaxShaderSize) {
         return false;
     }
     if (static_cast<uint64_t>(offset) > m_size ||

@@ -19,19 +19,42 @@ auto Fields(const CShaderParam& p)
 template <typename Param>
 auto FlagPointers(Param& p)
 {
-    return std::array{&p.physicallyBased, &p.specular,     &p.lit,           &p.mainTexture,
-                      &p.roughnessMap,    &p.metallicMap,  &p.toon,          &p.objectVariant,
-                      &p.shadowMapPass,   &p.selfShadow,   &p.sky,           &p.skinning,
-                      &p.morphBufferA,    &p.morphBufferB, &p.depthProbePass, &p.translucent,
-                      &p.displayScreen,   &p.outlinePass,  &p.clipPlane,     &p.water,
-                      &p.waterReflection, &p.mirror,       &p.normalDepthPass};
+    return std::array{&p.physicallyBased,
+                      &p.specular,
+                      &p.lit,
+                      &p.mainTexture,
+                      &p.roughnessMap,
+                      &p.metallicMap,
+                      &p.toon,
+                      &p.objectVariant,
+                      &p.shadowMapPass,
+                      &p.selfShadow,
+                      &p.sky,
+                      &p.skinning,
+                      &p.morphBufferA,
+                      &p.morphBufferB,
+                      &p.depthProbePass,
+                      &p.translucent,
+                      &p.displayScreen,
+                      &p.outlinePass,
+                      &p.clipPlane,
+                      &p.water,
+                      &p.waterReflection,
+                      &p.mirror,
+                      &p.normalDepthPass};
 }
 
-int BitOfFlag(std::size_t index) { return index < 6 ? static_cast<int>(index) : static_cast<int>(index) + 2; }
+int BitOfFlag(std::size_t index)
+{
+    return index < 6 ? static_cast<int>(index) : static_cast<int>(index) + 2;
+}
 
 }  // namespace
 
-bool CShaderParam::operator<(const CShaderParam& other) const { return Fields(*this) < Fields(other); }
+bool CShaderParam::operator<(const CShaderParam& other) const
+{
+    return Fields(*this) < Fields(other);
+}
 
 bool CShaderParam::operator==(const CShaderParam& other) const
 {

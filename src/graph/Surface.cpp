@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <new>
 
-void CSurface::AddRef() { m_refCounter.AddRef(); }
+void CSurface::AddRef()
+{
+    m_refCounter.AddRef();
+}
 
 void CSurface::Release()
 {

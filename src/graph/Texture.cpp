@@ -20,10 +20,17 @@ struct STextureFormat {
 bool FormatForBits(int bits, STextureFormat& format)
 {
     switch (bits) {
-        case 8: format = {GL_R8, GL_RED}; return true;
-        case 16: format = {GL_RG8, GL_RG}; return true;
-        case 32: format = {GL_RGBA8, GL_RGBA}; return true;
-        default: return false;
+        case 8:
+            format = {GL_R8, GL_RED};
+            return true;
+        case 16:
+            format = {GL_RG8, GL_RG};
+            return true;
+        case 32:
+            format = {GL_RGBA8, GL_RGBA};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -48,15 +55,16 @@ void BuildMipChain(const CSurface& image, int levelCount, SMipChain& chain)
     }
 }
 
-void UploadLevels(GLuint texture, const CSurface& image, int levelCount, GLenum format,
-                  int layer, bool cube)
+void UploadLevels(GLuint texture, const CSurface& image, int levelCount, GLenum format, int layer,
+                  bool cube)
 {
     SMipChain chain;
     BuildMipChain(image, levelCount, chain);
     int width = image.GetWidth(), height = image.GetHeight();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int level = 0; level < levelCount; ++level) {
-        const void* pixels = level == 0 ? image.GetPixelAddress(0, 0) : chain.levels[level - 1].data();
+        const void* pixels =
+            level == 0 ? image.GetPixelAddress(0, 0) : chain.levels[level - 1].data();
         int rowLength = level == 0 ? image.GetPitch() / image.GetBytesPerPixel() : width;
         glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
         if (cube) {
@@ -86,7 +94,10 @@ bool ScanTransparency(const CSurface& image)
 
 }  // namespace
 
-CTexture::CTexture(CGraph* graph) : m_graph(graph) { graph->GetTextures().Add(this); }
+CTexture::CTexture(CGraph* graph) : m_graph(graph)
+{
+    graph->GetTextures().Add(this);
+}
 
 CTexture::~CTexture()
 {

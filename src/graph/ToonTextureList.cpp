@@ -9,7 +9,10 @@ namespace graph {
 
 CToonTextureList::CToonTextureList() = default;
 
-CToonTextureList::~CToonTextureList() { Release(); }
+CToonTextureList::~CToonTextureList()
+{
+    Release();
+}
 
 bool CToonTextureList::Load(CGraph* graph)
 {

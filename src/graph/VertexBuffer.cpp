@@ -8,7 +8,10 @@
 
 namespace graph {
 
-CVertexBuffer::CVertexBuffer(CGraph* graph) : m_graph(graph) { graph->GetVertexBuffers().Add(this); }
+CVertexBuffer::CVertexBuffer(CGraph* graph) : m_graph(graph)
+{
+    graph->GetVertexBuffers().Add(this);
+}
 
 CVertexBuffer::~CVertexBuffer()
 {

@@ -4,7 +4,10 @@
 
 namespace platform {
 
-CGLWindow::~CGLWindow() { Destroy(); }
+CGLWindow::~CGLWindow()
+{
+    Destroy();
+}
 
 bool CGLWindow::Create(const char* title, int width, int height, bool visible)
 {

@@ -7,8 +7,13 @@
 namespace test {
 
 CDrawScene::CDrawScene(graph::CGraph& graph)
-    : shader(&graph), layout(&graph), vertices(&graph), indices(&graph), texture(&graph),
-      target(&graph), m_graph(graph)
+    : shader(&graph),
+      layout(&graph),
+      vertices(&graph),
+      indices(&graph),
+      texture(&graph),
+      target(&graph),
+      m_graph(graph)
 {
 }
 
@@ -42,7 +47,8 @@ bool CDrawScene::DrawAndRead(std::array<float, 4> colour, CSurfacePtr& image,
     target.End();
     target.Resolve();
     image.reset(new CSurface);
-    image->Create(target.GetWidth(), target.GetHeight(), graph::CRenderTarget::GetBitsPerPixel(target.GetType()));
+    image->Create(target.GetWidth(), target.GetHeight(),
+                  graph::CRenderTarget::GetBitsPerPixel(target.GetType()));
     return drawn && target.ReadBack(*image);
 }
 
@@ -51,14 +57,17 @@ std::vector<SFlatVertex> FullQuad()
     return {{-1, 1, 0.5f, 0, 0}, {1, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 0, 1}, {1, -1, 0.5f, 1, 1}};
 }
 
-std::vector<uint32_t> QuadIndices() { return {0, 1, 2, 2, 1, 3}; }
+std::vector<uint32_t> QuadIndices()
+{
+    return {0, 1, 2, 2, 1, 3};
+}
 
 CSurface* MakeCheckerImage()
 {
     CSurface* image = new CSurface;
     image->CreateOpaque(16, 16);
-    const uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
-                                   {255, 255, 255, 255}};
+    const uint8_t colours[4][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
             const uint8_t* colour = colours[(y / 8) * 2 + x / 8];

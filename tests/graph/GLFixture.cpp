@@ -1,10 +1,10 @@
 #include "GLFixture.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <unistd.h>
 
 namespace test {
 namespace {
@@ -42,7 +42,10 @@ SSharedDevice& Shared()
 
 }  // namespace
 
-platform::CGLWindow& CGLFixture::GetWindow() { return Shared().window; }
+platform::CGLWindow& CGLFixture::GetWindow()
+{
+    return Shared().window;
+}
 
 graph::CGraph& CGLFixture::GetGraph()
 {

@@ -5,9 +5,9 @@
 #include "graph/ConstantBuffer.h"
 #include "graph/StructuredBuffer.h"
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 

@@ -85,8 +85,8 @@ TEST_F(GraphTest, SamplerTableHasEightStatesByIndex)
         const bool anisotropic = index & 4, linear = index & 2, clamp = index & 1;
         EXPECT_EQ(anisotropy, anisotropic ? 16.0f : 1.0f) << index;
         EXPECT_EQ(magFilter, anisotropic || linear ? GL_LINEAR : GL_NEAREST) << index;
-        EXPECT_EQ(minFilter, anisotropic || linear ? GL_LINEAR_MIPMAP_LINEAR
-                                                   : GL_NEAREST_MIPMAP_NEAREST)
+        EXPECT_EQ(minFilter,
+                  anisotropic || linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
             << index;
         EXPECT_EQ(wrapS, clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT) << index;
         EXPECT_EQ(wrapR, wrapS) << index;
@@ -106,9 +106,9 @@ TEST_F(GraphTest, TexturedQuadIsReadBackPixelForPixel)
     // The texture samples linearly and wraps; each quadrant is flat, so its inside is exact.
     CSurfacePtr image;
     ASSERT_TRUE(scene.DrawAndRead({1, 1, 1, 1}, image));
-    EXPECT_EQ(PixelAt(*image, 2, 2), (std::vector<int>{255, 0, 0, 255}));    // top left red
-    EXPECT_EQ(PixelAt(*image, 61, 2), (std::vector<int>{0, 255, 0, 255}));   // top right green
-    EXPECT_EQ(PixelAt(*image, 2, 61), (std::vector<int>{0, 0, 255, 255}));   // bottom left blue
+    EXPECT_EQ(PixelAt(*image, 2, 2), (std::vector<int>{255, 0, 0, 255}));   // top left red
+    EXPECT_EQ(PixelAt(*image, 61, 2), (std::vector<int>{0, 255, 0, 255}));  // top right green
+    EXPECT_EQ(PixelAt(*image, 2, 61), (std::vector<int>{0, 0, 255, 255}));  // bottom left blue
     EXPECT_EQ(PixelAt(*image, 61, 61), (std::vector<int>{255, 255, 255, 255}));
     // Vertex colour and pixel tint multiply in.
     ASSERT_TRUE(scene.DrawAndRead({1, 1, 1, 1}, image, {0.5f, 1, 1, 1}));
@@ -315,8 +315,8 @@ TEST_F(GraphTest, DamagedBytecodeAndMissingObjectsFailWithoutTouchingThePipeline
     graph::CShader shader(&Graph());
     std::vector<uint8_t> damaged = pixel;
     damaged.resize(damaged.size() / 2);
-    EXPECT_FALSE(shader.Create(vertex.data(), static_cast<uint32_t>(vertex.size()),
-                               damaged.data(), static_cast<uint32_t>(damaged.size()), 32, 0, 16));
+    EXPECT_FALSE(shader.Create(vertex.data(), static_cast<uint32_t>(vertex.size()), damaged.data(),
+                               static_cast<uint32_t>(damaged.size()), 32, 0, 16));
     EXPECT_FALSE(shader.Bind());
     graph::CVertexBuffer vertices(&Graph());
     EXPECT_FALSE(vertices.Draw());

@@ -19,7 +19,7 @@ using test::SRgba;
 
 // A 3 × 2 picture whose rows and columns all differ, so flips and channel swaps show.
 const std::vector<SRgba> kPixels = {
-    {255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 0},
+    {255, 0, 0, 255}, {0, 255, 0, 128},    {0, 0, 255, 0},
     {10, 20, 30, 40}, {200, 100, 50, 255}, {255, 255, 255, 1},
 };
 
@@ -279,7 +279,7 @@ TEST(ImageLoaderTest, LoadImageReadsFilesWhole)
 TEST(ImageLoaderTest, LoadImageWithAlphaTakesRedOfTheSecondImage)
 {
     test::CTempFolder folder;
-    std::vector<SRgba> mask = {{7, 0, 0, 255},  {70, 1, 1, 255},  {140, 2, 2, 255},
+    std::vector<SRgba> mask = {{7, 0, 0, 255},   {70, 1, 1, 255},  {140, 2, 2, 255},
                                {210, 3, 3, 255}, {255, 4, 4, 255}, {0, 5, 5, 255}};
     std::vector<uint8_t> colour = test::MakeBmp(3, 2, 24, 40, kPixels);
     std::vector<uint8_t> alpha = test::MakeBmp(3, 2, 24, 40, mask);

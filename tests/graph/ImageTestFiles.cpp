@@ -2,8 +2,8 @@
 
 #include "foundation/FileImageMaker.h"
 
-#include <cstdio>
 #include <jpeglib.h>
+#include <cstdio>
 
 #include <algorithm>
 
@@ -109,7 +109,8 @@ std::vector<uint8_t> MakeTga(int width, int height, int bits, bool runLength, bo
     std::vector<SRgba> ordered;  // file order
     for (int r = 0; r < height; ++r) {
         int row = topLeft ? r : height - 1 - r;
-        for (int x = 0; x < width; ++x) ordered.push_back(pixels[static_cast<size_t>(row * width + x)]);
+        for (int x = 0; x < width; ++x)
+            ordered.push_back(pixels[static_cast<size_t>(row * width + x)]);
     }
     auto writePixel = [&](const SRgba& p) {
         file.WriteByte(p.b);
@@ -208,21 +209,37 @@ std::vector<uint8_t> MakePng(int width, int height, EPngKind kind, const std::ve
     int channels = 3;
     int depth = 8;
     switch (kind) {
-        case EPngKind::Rgb: break;
-        case EPngKind::Rgb16: depth = 16; break;
-        case EPngKind::Rgba: colourType = PNG_COLOR_TYPE_RGB_ALPHA; channels = 4; break;
-        case EPngKind::Grey: colourType = PNG_COLOR_TYPE_GRAY; channels = 1; break;
-        case EPngKind::GreyAlpha: colourType = PNG_COLOR_TYPE_GRAY_ALPHA; channels = 2; break;
-        case EPngKind::PaletteWithTransparency: colourType = PNG_COLOR_TYPE_PALETTE; channels = 1; break;
+        case EPngKind::Rgb:
+            break;
+        case EPngKind::Rgb16:
+            depth = 16;
+            break;
+        case EPngKind::Rgba:
+            colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+            channels = 4;
+            break;
+        case EPngKind::Grey:
+            colourType = PNG_COLOR_TYPE_GRAY;
+            channels = 1;
+            break;
+        case EPngKind::GreyAlpha:
+            colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
+            channels = 2;
+            break;
+        case EPngKind::PaletteWithTransparency:
+            colourType = PNG_COLOR_TYPE_PALETTE;
+            channels = 1;
+            break;
     }
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), depth,
-                 colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 depth, colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<SRgba> palette;
     if (kind == EPngKind::PaletteWithTransparency) {
         for (const SRgba& p : pixels) {
             auto same = [&](const SRgba& q) { return q.r == p.r && q.g == p.g && q.b == p.b; };
-            if (std::find_if(palette.begin(), palette.end(), same) == palette.end()) palette.push_back(p);
+            if (std::find_if(palette.begin(), palette.end(), same) == palette.end())
+                palette.push_back(p);
         }
         std::vector<png_color> entries;
         for (const SRgba& p : palette) entries.push_back({p.r, p.g, p.b});
@@ -234,23 +251,43 @@ std::vector<uint8_t> MakePng(int width, int height, EPngKind kind, const std::ve
     png_write_info(png, info);
     if (depth == 16) png_set_swap(png);  // rows below are little-endian 16-bit samples
     const size_t rowBytes = static_cast<size_t>(width) * channels * (depth / 8);
-    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height), std::vector<uint8_t>(rowBytes));
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
+                                           std::vector<uint8_t>(rowBytes));
     for (int y = 0; y < height; ++y) {
         uint8_t* out = rows[y].data();
         for (int x = 0; x < width; ++x) {
             const SRgba& p = pixels[static_cast<size_t>(y * width + x)];
             switch (kind) {
-                case EPngKind::Rgb: *out++ = p.r; *out++ = p.g; *out++ = p.b; break;
-                case EPngKind::Rgb16:
-                    for (uint8_t v : {p.r, p.g, p.b}) { *out++ = 0x55; *out++ = v; }
+                case EPngKind::Rgb:
+                    *out++ = p.r;
+                    *out++ = p.g;
+                    *out++ = p.b;
                     break;
-                case EPngKind::Rgba: *out++ = p.r; *out++ = p.g; *out++ = p.b; *out++ = p.a; break;
-                case EPngKind::Grey: *out++ = p.r; break;
-                case EPngKind::GreyAlpha: *out++ = p.r; *out++ = p.a; break;
+                case EPngKind::Rgb16:
+                    for (uint8_t v : {p.r, p.g, p.b}) {
+                        *out++ = 0x55;
+                        *out++ = v;
+                    }
+                    break;
+                case EPngKind::Rgba:
+                    *out++ = p.r;
+                    *out++ = p.g;
+                    *out++ = p.b;
+                    *out++ = p.a;
+                    break;
+                case EPngKind::Grey:
+                    *out++ = p.r;
+                    break;
+                case EPngKind::GreyAlpha:
+                    *out++ = p.r;
+                    *out++ = p.a;
+                    break;
                 case EPngKind::PaletteWithTransparency: {
-                    auto same = [&](const SRgba& q) { return q.r == p.r && q.g == p.g && q.b == p.b; };
-                    *out++ = static_cast<uint8_t>(std::find_if(palette.begin(), palette.end(), same) -
-                                                  palette.begin());
+                    auto same = [&](const SRgba& q) {
+                        return q.r == p.r && q.g == p.g && q.b == p.b;
+                    };
+                    *out++ = static_cast<uint8_t>(
+                        std::find_if(palette.begin(), palette.end(), same) - palette.begin());
                     break;
                 }
             }

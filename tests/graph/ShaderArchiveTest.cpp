@@ -13,7 +13,10 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> Bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
 
 void PutInt32(std::vector<uint8_t>& file, size_t at, int32_t value)
 {

@@ -110,8 +110,8 @@ TEST_F(ShaderManagerTest, ToonShadedTexturedMeshDrawsTheSameAfterADeviceRebuild)
     CSurfacePtr after;
     ASSERT_TRUE(DrawQuad(manager, ToonTextured(), after));
     for (int y = 0; y < kHeight; ++y) {
-        ASSERT_EQ(std::memcmp(before->GetPixelAddress(0, y), after->GetPixelAddress(0, y), kWidth * 4),
-                  0)
+        ASSERT_EQ(
+            std::memcmp(before->GetPixelAddress(0, y), after->GetPixelAddress(0, y), kWidth * 4), 0)
             << "row " << y;
     }
 }
@@ -122,8 +122,8 @@ TEST_F(ShaderManagerTest, ASpreadOfFeatureSelectionsCompilesAndBinds)
     ASSERT_TRUE(manager.Open());
     // A spread of selections: skinned, shadow pass, sky, outline, water, mirror, sphere modes.
     std::vector<CShaderParam> params;
-    for (int bits : {0x0, 0x2000, 0x400, 0x1000, 0x80000, 0x200000, 0x800000, 0x40, 0x80,
-                     0x800, 0x100000, 0x10000, 0x1000000, 0x1, 0x31}) {
+    for (int bits : {0x0, 0x2000, 0x400, 0x1000, 0x80000, 0x200000, 0x800000, 0x40, 0x80, 0x800,
+                     0x100000, 0x10000, 0x1000000, 0x1, 0x31}) {
         CShaderParam param = CShaderParam::FromFeatureKey(bits);
         param.lit = param.mainTexture = 1;
         params.push_back(param);

@@ -17,7 +17,10 @@ CShaderParam Lit()
     return p;
 }
 
-int32_t Key(const CShaderParam& p) { return p.Normalised().GetFeatureKey(); }
+int32_t Key(const CShaderParam& p)
+{
+    return p.Normalised().GetFeatureKey();
+}
 
 TEST(ShaderParamTest, FeatureKeyPutsEveryFlagInItsBit)
 {

@@ -13,8 +13,8 @@ TEST(SurfaceTest, PitchIsRoundedToSixteenAndFirstRowIsAligned)
     struct SCase {
         int width, height, bits, pitch;
     };
-    const SCase cases[] = {{1, 1, 32, 16}, {3, 2, 32, 16}, {5, 1, 32, 32}, {3, 1, 64, 32},
-                           {300, 200, 32, 1200}};
+    const SCase cases[] = {
+        {1, 1, 32, 16}, {3, 2, 32, 16}, {5, 1, 32, 32}, {3, 1, 64, 32}, {300, 200, 32, 1200}};
     for (const SCase& c : cases) {
         CSurfacePtr image(new CSurface);
         ASSERT_TRUE(image->Create(c.width, c.height, c.bits));

@@ -60,7 +60,8 @@ bool WriteBmp24(const std::string& path, int width, int height, const std::vecto
         }
     }
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
     return static_cast<bool>(out);
 }
 
@@ -121,12 +122,18 @@ SVector FaceDirection(int face, float u, float v)
 {
     float a = 2 * u - 1, b = 2 * v - 1;
     switch (face) {
-        case 0: return Normalise({1, -b, -a});
-        case 1: return Normalise({-1, -b, a});
-        case 2: return Normalise({a, 1, b});
-        case 3: return Normalise({a, -1, -b});
-        case 4: return Normalise({a, -b, 1});
-        default: return Normalise({-a, -b, -1});
+        case 0:
+            return Normalise({1, -b, -a});
+        case 1:
+            return Normalise({-1, -b, a});
+        case 2:
+            return Normalise({a, 1, b});
+        case 3:
+            return Normalise({a, -1, -b});
+        case 4:
+            return Normalise({a, -b, 1});
+        default:
+            return Normalise({-a, -b, -1});
     }
 }
 
@@ -143,8 +150,7 @@ SColour Sky(SVector d)
         colour = Mix({0.62f, 0.60f, 0.56f}, {0.36f, 0.33f, 0.30f}, t);
     }
     float sunDot = d.x * sun.x + d.y * sun.y + d.z * sun.z;
-    float glow = std::pow(std::max(sunDot, 0.0f), 64.0f) * 0.6f +
-                 (sunDot > 0.9994f ? 1.0f : 0.0f);
+    float glow = std::pow(std::max(sunDot, 0.0f), 64.0f) * 0.6f + (sunDot > 0.9994f ? 1.0f : 0.0f);
     return {colour.r + glow, colour.g + glow * 0.95f, colour.b + glow * 0.85f};
 }
 
@@ -170,7 +176,8 @@ void WriteEnvironment(const std::string& folder)
         for (int j = 0; j < 48; ++j) {
             float theta = std::acos(1 - 2 * (i + 0.5f) / 24);
             float phi = 2 * 3.14159265f * (j + 0.5f) / 48;
-            SVector s{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            SVector s{std::sin(theta) * std::cos(phi), std::cos(theta),
+                      std::sin(theta) * std::sin(phi)};
             samples.push_back(s);
             radiance.push_back(Sky(s));
         }

@@ -42,7 +42,7 @@ bool Specialise(std::vector<uint8_t>& module, const CShaderParam& param)
     std::memcpy(words.data(), module.data(), module.size());
     const int32_t key = param.GetFeatureKey();
     std::map<uint32_t, uint32_t> specIds;  // result id → constant id
-    std::map<uint32_t, int> uses;           // result id → operand references
+    std::map<uint32_t, int> uses;          // result id → operand references
     for (size_t at = 5; at < words.size();) {
         uint32_t count = words[at] >> 16, opcode = words[at] & 0xFFFF;
         if (count == 0 || at + count > words.size()) return false;
@@ -98,8 +98,9 @@ std::set<int32_t> NormalisedKeys()
 int main(int argc, char** argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: orrimo-shaderpack <Shader.sha> <vertex.spv> "
-                             "<skinned vertex.spv> <pixel.spv>\n");
+        std::fprintf(stderr,
+                     "usage: orrimo-shaderpack <Shader.sha> <vertex.spv> "
+                     "<skinned vertex.spv> <pixel.spv>\n");
         return 2;
     }
     const std::vector<uint8_t> vertex = ReadFile(argv[2]);
