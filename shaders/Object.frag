@@ -39,7 +39,8 @@ vec3 ToneMap(vec3 colour)
 {
     if (toggles.y < 0.5) return colour;
     vec3 mapped = Filmic(colour * toneB.z * 2.0);
-    vec3 white = Filmic(vec3(max(toneB.w, 0.01) * 11.2 / 8.0));
+    // The white point is a fraction of the curve's usual linear white, 11.2.
+    vec3 white = Filmic(vec3(max(toneB.w, 0.01) * 11.2));
     return mapped / max(white, vec3(1e-4));
 }
 
