@@ -94,18 +94,21 @@ TEST(CodeManagerTest, SmallFunctions)
 
 TEST(CodeManagerTest, IfElseShape)
 {
-    // The condition compares a global with 1; labels 0 and 1 of a first if statement.
-    Codes codes = Compile("int g; f(){ if (g == 1) g = 2; else g = 3; }");
+    // Two if statements of an earlier file take labels 0 to 3, so this one gets 4 and 5.
+    Codes all = Compile(std::vector<std::string>{"int g; e(){ if (g) ; if (g) ; }",
+                                                 "f(){ if (g == 1) g = 2; else g = 3; }"});
+    ASSERT_EQ(all.size(), 27u);
+    Codes codes(all.begin() + 10, all.end());
     const Codes expected = {
-        {0, 0},                              // 0 FunctionBegin
-        {4, 0},   {9, 1}, {13, 0},           // 1-3 g == 1
-        {19, 10},                            // 4 false: to the else label
-        {4, 0},   {9, 2}, {8, 0},  {11, 0},  // 5-8 then: g = 2
-        {20, 15},                            // 9 to the finish label
-        {22, 0},                             // 10 else label 0
-        {4, 0},   {9, 3}, {8, 0},  {11, 0},  // 11-14 else: g = 3
-        {21, 1},                             // 15 finish label 1
-        {1, 0},                              // 16 FunctionEnd
+        {0, 1},                              // 10 FunctionBegin
+        {4, 0},   {9, 1}, {13, 0},           // 11-13 g == 1
+        {19, 20},                            // 14 false: to the else label
+        {4, 0},   {9, 2}, {8, 0},  {11, 0},  // 15-18 then: g = 2
+        {20, 25},                            // 19 to the finish label
+        {22, 4},                             // 20 else label 4
+        {4, 0},   {9, 3}, {8, 0},  {11, 0},  // 21-24 else: g = 3
+        {21, 5},                             // 25 finish label 5
+        {1, 1},                              // 26 FunctionEnd
     };
     EXPECT_EQ(codes, expected);
 

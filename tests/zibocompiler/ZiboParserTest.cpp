@@ -301,6 +301,18 @@ TEST(ZiboParserTest, DuplicateNamesInOneFile)
     EXPECT_TRUE(source.CompileText("t.zib", "int f; f(){}", parser));
 }
 
+TEST(ZiboParserTest, MessagesGoToTheTraceOutputInUtf8)
+{
+    CZiboParser parser;
+    CSource source;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(source.CompileText("t.zib", "int a;\nint b = 1;", parser));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\xE3\x82\xBD\xE3\x83\xBC\xE3\x82\xB9\xE3\x81\xAE\xE6\xA7\x8B\xE6\x96\x87"
+              "\xE8\xA7\xA3\xE6\x9E\x90\xE3\x81\xAB\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97"
+              "\xE3\x81\xBE\xE3\x81\x97\xE3\x81\x9F 1\xE8\xA1\x8C\xE7\x9B\xAE\n");
+}
+
 TEST(ZiboParserTest, LexerFailureMessage)
 {
     CZiboParser parser;
