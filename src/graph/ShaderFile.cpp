@@ -84,6 +84,9 @@ bool CShaderFile::ReadStream(int64_t offset, int64_t storedSize, int64_t size,
     if (m_file == nullptr || offset < 0 || storedSize <= 0 || size <= 0 || size > kMaxShaderSize) {
         return false;
     }
+    // Deflate cannot expand by more than about 1032 : 1, so a larger stated size is damage and
+    // is refused before its buffer is allocated.
+    if (size > storedSize * 1032 + 64) return false;
     if (static_cast<uint64_t>(offset) > m_size ||
         static_cast<uint64_t>(storedSize) > m_size - static_cast<uint64_t>(offset)) {
         return false;

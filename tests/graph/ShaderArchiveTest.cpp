@@ -96,6 +96,14 @@ TEST_F(ShaderArchiveTest, MalformedArchivesDoNotOpenOrRead)
     PutInt32(bigSize, 20, 0x7FFFFFFF);
     ASSERT_TRUE(archive.Open(Write("big.sha", bigSize)));
     EXPECT_FALSE(archive.Read(0, entry));
+    std::vector<uint8_t> inflated = good;
+    PutInt32(inflated, 20, 2 << 20);  // more than its 20-byte stream can ever give
+    ASSERT_TRUE(archive.Open(Write("inflated.sha", inflated)));
+    EXPECT_FALSE(archive.Read(0, entry));
+    std::vector<uint8_t> shortSize = good;
+    PutInt32(shortSize, 20, 5);  // the stream holds more than the stated size
+    ASSERT_TRUE(archive.Open(Write("short.sha", shortSize)));
+    EXPECT_FALSE(archive.Read(0, entry));
     std::vector<uint8_t> damaged = good;
     damaged[12 + 36 + 4] ^= 0xFF;  // inside the first stream's deflate data
     ASSERT_TRUE(archive.Open(Write("damaged.sha", damaged)));
