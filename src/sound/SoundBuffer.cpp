@@ -183,7 +183,7 @@ void CSoundBuffer::ConfigureVoice()
     alSource3f(m_source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcef(m_source, AL_ROLLOFF_FACTOR, 0.0f);
     alSourcef(m_source, AL_PITCH, 1.0f);
-    alSourcef(m_source, AL_GAIN, 1.0f);
+    alSourcef(m_source, AL_GAIN, m_volume);
     bool hasSpatialize = alIsExtensionPresent("AL_SOFT_source_spatialize") == AL_TRUE;
     if (hasSpatialize) alSourcei(m_source, AL_SOURCE_SPATIALIZE_SOFT, m_is3D ? AL_TRUE : AL_FALSE);
     if (!m_is3D) return;
@@ -287,6 +287,14 @@ bool CSoundBuffer::Seek(int64_t frame)
     return true;
 }
 
+bool CSoundBuffer::SetVolume(float volume)
+{
+    if (!(volume >= 0.0f && volume <= 1.0f)) return Fail("volume out of range");
+    m_volume = volume;
+    if (m_source != 0 && m_device->MakeCurrent()) alSourcef(m_source, AL_GAIN, volume);
+    return true;
+}
+
 bool CSoundBuffer::Apply3D(const SVector3& position, CSoundDevice& device, const SVector3& velocity)
 {
     if (!device.Is3DAvailable() || !m_is3D || m_source == 0) return false;
@@ -377,6 +385,7 @@ void CSoundBuffer::Release()
     m_isLooping = false;
     m_playStart = 0;
     m_is3D = false;
+    m_volume = 1.0f;
 }
 
 }  // namespace sound

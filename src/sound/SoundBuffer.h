@@ -40,6 +40,10 @@ public:
     void Stop();
     // Restarts a playing voice at `frame`: past the end nothing happens, below 0 means 0.
     bool Seek(int64_t frame);
+    // The voice's own level (1 by default, kept across seeks); 0 silences it while it keeps
+    // playing, as for a second character sharing another's music.
+    bool SetVolume(float volume);
+    float GetVolume() const { return m_volume; }
     // Places a 3D voice at `position` in the scene as heard by the device's listener.
     bool Apply3D(const SVector3& position, CSoundDevice& device, const SVector3& velocity = {});
     void Release();
@@ -89,6 +93,7 @@ private:
     bool m_isPlaying = false;
     bool m_is3D = false;
     float m_frequencyRatio = 1.0f;
+    float m_volume = 1.0f;
     std::vector<uint8_t> m_pcm;
     std::string m_path;
     std::string m_error;

@@ -243,6 +243,21 @@ TEST_F(SoundPlaybackTest, MasterVolumeScalesEverything)
     EXPECT_FLOAT_EQ(Device().GetMasterVolume(), 0.5f);
 }
 
+TEST_F(SoundPlaybackTest, SilencedVoiceKeepsTime)
+{
+    CSoundBuffer music;
+    StartTone(music, 1, false, 1000.0, kRate, true);
+    ASSERT_TRUE(music.SetVolume(0.0f));
+    EXPECT_EQ(ChannelRms(Render(Device(), 4800), 0), 0.0);
+    EXPECT_NEAR(music.GetPlayPosition(), 4800.0, 1200.0);
+    // A seek makes a new voice that keeps the level.
+    ASSERT_TRUE(music.Seek(100));
+    EXPECT_EQ(ChannelRms(Render(Device(), 4800), 0), 0.0);
+    ASSERT_TRUE(music.SetVolume(1.0f));
+    EXPECT_GT(ChannelRms(Render(Device(), 4800), 0), 0.05);
+    EXPECT_FALSE(music.SetVolume(-0.5f));
+}
+
 TEST_F(SoundPlaybackTest, VoicesWithout3DIgnorePositions)
 {
     CSoundBuffer music;
