@@ -355,6 +355,56 @@ TEST_F(GraphTest, BindCacheSkipsRedundantBinds)
     graph.SetRasterizerState(graph::kRasterizerDefault);
     EXPECT_EQ(graph.GetBindCount(graph::EBindKind::Blend), 1u);
     EXPECT_EQ(graph.GetBindCount(graph::EBindKind::Rasterizer), 1u);
+    // After ResetBindings nothing is taken for bound any more.
+    graph.ResetBindings();
+    graph.ResetBindCounts();
+    scene.shader.Bind();
+    scene.layout.Bind();
+    EXPECT_EQ(graph.GetBindCount(graph::EBindKind::VertexShader), 1u);
+    EXPECT_EQ(graph.GetBindCount(graph::EBindKind::PixelShader), 1u);
+    EXPECT_EQ(graph.GetBindCount(graph::EBindKind::InputLayout), 1u);
+}
+
+TEST_F(GraphTest, TransparencyIsFoundOnlyInImagesWithAlpha)
+{
+    struct SCase {
+        bool withAlpha;
+        uint8_t alpha;
+        bool transparent;
+    };
+    const SCase cases[] = {{true, 255, false}, {true, 254, true}, {false, 0, false}};
+    for (const SCase& c : cases) {
+        CSurfacePtr image(new CSurface);
+        c.withAlpha ? image->Create(4, 4, 32) : image->CreateOpaque(4, 4);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 4; ++x) image->GetPixelAddress(x, y)[3] = 255;
+        }
+        image->GetPixelAddress(3, 2)[3] = c.alpha;
+        graph::CTexture texture(&Graph());
+        ASSERT_TRUE(texture.CreateFromImage(image.get(), false, true, false));
+        EXPECT_EQ(texture.HasTransparency(), c.transparent) << int(c.alpha);
+    }
+}
+
+TEST_F(GraphTest, DynamicTextureIsRewrittenWhole)
+{
+    CDrawScene scene(Graph());
+    CSurfacePtr checker(test::MakeCheckerImage());
+    ASSERT_TRUE(scene.Create(test::FullQuad(), test::QuadIndices(), checker.get()));
+    CSurfacePtr grey(new CSurface);
+    grey->CreateOpaque(16, 16);
+    for (int y = 0; y < 16; ++y) std::memset(grey->GetPixelAddress(0, y), 100, 64);
+    ASSERT_TRUE(scene.texture.CreateFromImage(grey.get(), false, false, true));
+    EXPECT_TRUE(scene.texture.UpdateDynamic(checker.get()));
+    CSurfacePtr image;
+    ASSERT_TRUE(scene.DrawAndRead({1, 1, 1, 1}, image));
+    EXPECT_EQ(PixelAt(*image, 61, 2), (std::vector<int>{0, 255, 0, 255}));
+    CSurfacePtr small(new CSurface);
+    small->CreateOpaque(8, 8);
+    EXPECT_FALSE(scene.texture.UpdateDynamic(small.get()));
+    graph::CTexture fixed(&Graph());
+    ASSERT_TRUE(fixed.CreateFromImage(grey.get(), false, false, false));
+    EXPECT_FALSE(fixed.UpdateDynamic(checker.get()));
 }
 
 TEST_F(GraphTest, ComputeShaderFillsARawBuffer)
