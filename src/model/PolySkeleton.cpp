@@ -47,6 +47,7 @@ void CPolySkeleton::Clear()
     m_hierarchyOrder.clear();
     m_subtreeEnd.clear();
     m_hierarchyPosition.clear();
+    m_ikWorkingSets.clear();
     m_morphApplications.clear();
     m_morphRange.clear();
     m_isBlending = false;
@@ -123,8 +124,32 @@ bool CPolySkeleton::Build(std::vector<std::unique_ptr<CPolyBone>> bones)
         bone->previousRotation = {};
     }
     m_morphRange.assign(m_bones.size(), {0, 0});
+    BuildIKWorkingSets();
     UpdateWorldMatrices();
     return true;
+}
+
+// The bones whose matrices a solve reads: the IK bone, the target and every link with all
+// their ancestors, in hierarchy order. Only these need fresh matrices while it runs; the
+// others are recomputed with all bones after the bones are updated.
+void CPolySkeleton::BuildIKWorkingSets()
+{
+    m_ikWorkingSets.assign(m_bones.size(), {});
+    std::vector<uint8_t> isNeeded(m_bones.size());
+    for (const auto& bone : m_bones) {
+        if (!IsValidBone(bone->ikTarget)) continue;
+        std::fill(isNeeded.begin(), isNeeded.end(), 0);
+        auto markChain = [&](int32_t index) {
+            for (; index != -1 && !isNeeded[index]; index = m_bones[index]->parent) isNeeded[index] = 1;
+        };
+        markChain(bone->index);
+        markChain(bone->ikTarget);
+        for (const SIKLink& link : bone->ikLinks) markChain(link.bone);
+        std::vector<size_t>& positions = m_ikWorkingSets[bone->index];
+        for (size_t position = 0; position < m_hierarchyOrder.size(); ++position) {
+            if (isNeeded[m_hierarchyOrder[position]]) positions.push_back(position);
+        }
+    }
 }
 
 // Every parent is -1 or a bone, and following parents always ends at a root.
@@ -320,32 +345,55 @@ void CPolySkeleton::ApplyBoneMorphs(CPolyBone& bone)
 // bone) points at the goal (the IK bone's position).
 void CPolySkeleton::SolveIK(CPolyBone& ikBone)
 {
-    UpdateWorldMatrices();
+    const std::vector<size_t>& workingSet = m_ikWorkingSets[ikBone.index];
+    for (size_t position : workingSet) {
+        CPolyBone& bone = *m_bones[m_hierarchyOrder[position]];
+        const SMatrix4* parentMatrix = bone.parent >= 0 ? &m_bones[bone.parent]->chainedMatrix : nullptr;
+        ComposeBone(bone, bone.localRotation, bone.localTranslation, parentMatrix);
+    }
     const CPolyBone& effector = *m_bones[ikBone.ikTarget];
     SVector3 goal = ikBone.GetWorldPosition();
     for (int32_t round = 0; round < ikBone.ikLoopCount; ++round) {
         for (const SIKLink& link : ikBone.ikLinks) {
             SVector3 effectorPosition = effector.GetWorldPosition();
             if (geometry::Distance(effectorPosition, goal) < kIKReachedDistance) return;
-            RotateLink(*m_bones[link.bone], link, effectorPosition, goal, ikBone.ikUnitAngle);
+            if (RotateLink(*m_bones[link.bone], link, effectorPosition, goal, ikBone.ikUnitAngle)) {
+                UpdateWorkingSubtree(link.bone, workingSet);
+            }
         }
     }
 }
 
-void CPolySkeleton::RotateLink(CPolyBone& link, const SIKLink& limits, const SVector3& effector,
+// The link's subtree as UpdateSubtree computes it, limited to the bones the solve reads.
+void CPolySkeleton::UpdateWorkingSubtree(int32_t linkIndex, const std::vector<size_t>& workingSet)
+{
+    size_t first = m_hierarchyPosition[linkIndex];
+    size_t end = m_subtreeEnd[first];
+    CPolyBone& link = *m_bones[linkIndex];
+    ComposeBone(link, link.localRotation, link.localTranslation,
+                link.parent >= 0 ? &m_bones[link.parent]->worldMatrix : nullptr);
+    for (auto it = std::upper_bound(workingSet.begin(), workingSet.end(), first);
+         it != workingSet.end() && *it < end; ++it) {
+        CPolyBone& bone = *m_bones[m_hierarchyOrder[*it]];
+        ComposeBone(bone, bone.localRotation, bone.localTranslation, &m_bones[bone.parent]->chainedMatrix);
+    }
+}
+
+bool CPolySkeleton::RotateLink(CPolyBone& link, const SIKLink& limits, const SVector3& effector,
                                const SVector3& goal, float unitAngle)
 {
-    SMatrix4 inverseWorld = geometry::Inverse(link.worldMatrix);
+    // World matrices are rotations and translations only, so their fourth column is constant.
+    SMatrix4 inverseWorld = geometry::InverseAffine(link.worldMatrix);
     SVector3 e = geometry::Normalize(geometry::TransformCoord(effector, inverseWorld));
     SVector3 g = geometry::Normalize(geometry::TransformCoord(goal, inverseWorld));
     float d = geometry::Dot(e, g);
-    if (d >= 1.0f) return;
+    if (d >= 1.0f) return false;
     float angle = std::acos(std::max(d, -1.0f));
-    if (angle < kIKSmallestAngle) return;
+    if (angle < kIKSmallestAngle) return false;
     SVector3 cross = geometry::Cross(e, g);
     // Opposite directions, or the effector or goal on the link itself, give no axis to turn
     // about; turning about a zero axis would scale the bone instead of rotating it.
-    if (geometry::Length(cross) == 0.0f) return;
+    if (geometry::Length(cross) == 0.0f) return false;
     SQuaternion delta;
     if (unitAngle > 0.0f && angle > unitAngle) {
         delta = geometry::RotationAxis(geometry::Normalize(cross), unitAngle);
@@ -362,7 +410,7 @@ void CPolySkeleton::RotateLink(CPolyBone& link, const SIKLink& limits, const SVe
         rotation = geometry::QuaternionFromEulerXYZ(angles);
     }
     link.localRotation = rotation;
-    UpdateSubtree(link.index);
+    return true;
 }
 
 // local = R(rotation) * T(offset + translation); chained = local * parent; world = R(extra) *
@@ -371,12 +419,12 @@ void CPolySkeleton::ComposeBone(CPolyBone& bone, const SQuaternion& rotation,
                                 const SVector3& translation, const SMatrix4* parentMatrix)
 {
     bone.localMatrix = geometry::RotationTranslationMatrix(rotation, bone.offsetFromParent + translation);
-    bone.chainedMatrix =
-        parentMatrix != nullptr ? geometry::Multiply(bone.localMatrix, *parentMatrix) : bone.localMatrix;
+    bone.chainedMatrix = parentMatrix != nullptr ? geometry::MultiplyAffine(bone.localMatrix, *parentMatrix)
+                                                 : bone.localMatrix;
     bone.worldMatrix = IsIdentity(bone.extraRotation)
                            ? bone.chainedMatrix
-                           : geometry::Multiply(geometry::RotationMatrix(bone.extraRotation),
-                                                bone.chainedMatrix);
+                           : geometry::MultiplyAffine(geometry::RotationMatrix(bone.extraRotation),
+                                                      bone.chainedMatrix);
 }
 
 void CPolySkeleton::UpdateWorldMatrices()
@@ -415,7 +463,7 @@ void CPolySkeleton::UpdateSubtreeWithoutParentExtra(int32_t boneIndex)
         return;
     }
     const CPolyBone& parentBone = *m_bones[parent];
-    SMatrix4 withoutExtra = geometry::Multiply(
+    SMatrix4 withoutExtra = geometry::MultiplyAffine(
         geometry::RotationMatrix(Conjugate(parentBone.extraRotation)), parentBone.worldMatrix);
     UpdateSubtreeFrom(boneIndex, &withoutExtra);
 }

@@ -61,7 +61,8 @@ public:
     // Local rotation and translation of every bone that is not pose-locked from the motion at
     // its current frame; identity and zero where the motion has nothing for the bone.
     void ApplyMotion(const CPolyMotion* motion, float loadScale);
-    // Per bone in `order`: append rotation, bone morphs and IK.
+    // Per bone in `order`: append rotation, bone morphs and IK. The world matrices are only
+    // partly current afterwards; UpdateWorldMatrices completes them.
     void UpdateBones(const std::vector<CPolyBone*>& order,
                      std::span<const SActiveBoneMorph> activeMorphs, const CPolyMotion* motion);
     void UpdateWorldMatrices();
@@ -107,6 +108,7 @@ private:
     void CleanIKLinks();
     void BuildOrders();
     void BuildHierarchyOrder();
+    void BuildIKWorkingSets();
     bool Fail(std::string message);
 
     bool IsValidBone(int32_t index) const
@@ -120,8 +122,10 @@ private:
     void ApplyAppendRotation(CPolyBone& bone);
     void ApplyBoneMorphs(CPolyBone& bone);
     void SolveIK(CPolyBone& ikBone);
-    void RotateLink(CPolyBone& link, const SIKLink& limits, const geometry::SVector3& effector,
+    // Turns the link towards the goal; false when it stays as it was.
+    bool RotateLink(CPolyBone& link, const SIKLink& limits, const geometry::SVector3& effector,
                     const geometry::SVector3& goal, float unitAngle);
+    void UpdateWorkingSubtree(int32_t linkIndex, const std::vector<size_t>& workingSet);
     void ApplyBlend(float t);
 
     std::vector<std::unique_ptr<CPolyBone>> m_bones;
@@ -135,6 +139,8 @@ private:
     std::vector<int32_t> m_hierarchyOrder;
     std::vector<size_t> m_subtreeEnd;
     std::vector<size_t> m_hierarchyPosition;  // by bone index
+    // Per IK bone the hierarchy positions of the bones its solve reads, ascending.
+    std::vector<std::vector<size_t>> m_ikWorkingSets;
     // Bone morph shares of this frame, grouped by bone; m_morphRange[bone] = first, end.
     std::vector<SMorphApplication> m_morphApplications;
     std::vector<std::pair<uint32_t, uint32_t>> m_morphRange;

@@ -113,6 +113,22 @@ inline SMatrix4 Multiply(const SMatrix4& a, const SMatrix4& b)
     return r;
 }
 
+// a * b for matrices whose fourth column is (0, 0, 0, 1), as every rotation-and-translation
+// matrix is; the result keeps that column.
+inline SMatrix4 MultiplyAffine(const SMatrix4& a, const SMatrix4& b)
+{
+    SMatrix4 r;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+        }
+    }
+    r.m[3][0] += b.m[3][0];
+    r.m[3][1] += b.m[3][1];
+    r.m[3][2] += b.m[3][2];
+    return r;
+}
+
 inline SMatrix4 RotationMatrix(const SQuaternion& q)
 {
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
@@ -255,6 +271,33 @@ inline SMatrix4 Inverse(const SMatrix4& a)
     if (determinant == 0.0f) return r;
     float scale = 1.0f / determinant;
     for (int i = 0; i < 16; ++i) (&r.m[0][0])[i] = inv[i] * scale;
+    return r;
+}
+
+// Inverse of a matrix whose fourth column is (0, 0, 0, 1): the 3 x 3 part inverted by
+// cofactors, the translation carried back through it. A singular matrix gives the identity.
+inline SMatrix4 InverseAffine(const SMatrix4& a)
+{
+    const auto& m = a.m;
+    float c00 = m[1][1] * m[2][2] - m[1][2] * m[2][1];
+    float c01 = m[1][2] * m[2][0] - m[1][0] * m[2][2];
+    float c02 = m[1][0] * m[2][1] - m[1][1] * m[2][0];
+    float determinant = m[0][0] * c00 + m[0][1] * c01 + m[0][2] * c02;
+    SMatrix4 r;
+    if (determinant == 0.0f) return r;
+    float s = 1.0f / determinant;
+    r.m[0][0] = c00 * s;
+    r.m[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) * s;
+    r.m[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) * s;
+    r.m[1][0] = c01 * s;
+    r.m[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) * s;
+    r.m[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) * s;
+    r.m[2][0] = c02 * s;
+    r.m[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) * s;
+    r.m[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) * s;
+    for (int j = 0; j < 3; ++j) {
+        r.m[3][j] = -(m[3][0] * r.m[0][j] + m[3][1] * r.m[1][j] + m[3][2] * r.m[2][j]);
+    }
     return r;
 }
 

@@ -269,9 +269,12 @@ bool CPolyMotion::GetBonePose(int32_t nameNumber, float frame, SBonePose& pose) 
         const float* values = b.interpolation + 16 * channel;
         return EvaluateBezier(u, values[0], values[4], values[8], values[12]);
     };
-    pose.position = {Lerp(a.position.x, b.position.x, curve(0)),
-                     Lerp(a.position.y, b.position.y, curve(1)),
-                     Lerp(a.position.z, b.position.z, curve(2))};
+    // A channel whose two keys agree needs no curve: a + (a - a) * c is a for any c.
+    auto channel = [&](float from, float to, int index) {
+        return from == to ? from : Lerp(from, to, curve(index));
+    };
+    pose.position = {channel(a.position.x, b.position.x, 0), channel(a.position.y, b.position.y, 1),
+                     channel(a.position.z, b.position.z, 2)};
     pose.rotation = geometry::Slerp(a.rotation, b.rotation, curve(3));
     return true;
 }
