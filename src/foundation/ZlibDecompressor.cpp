@@ -24,8 +24,11 @@ bool CZlibDecompressor::Decompress(void* destination, size_t destinationSize, co
     stream.next_out = static_cast<Bytef*>(destination);
     stream.avail_out = static_cast<uInt>(destinationSize);
     int result = inflate(&stream, Z_FINISH);
+    uLong produced = stream.total_out;
     inflateEnd(&stream);
-    return result == Z_OK || result == Z_STREAM_END;
+    // A stream that ends short of the size its container announced is damaged: the rest of the
+    // destination would be left as it was.
+    return result == Z_STREAM_END && produced == destinationSize;
 }
 
 }  // namespace compressor

@@ -13,7 +13,7 @@ public:
     virtual void AddRef();
     // Deletes the object when the last reference goes; for objects made with new.
     virtual void Release();
-    // True when the whole source inflated into the destination without error.
+    // True when the whole stream inflated into exactly the destination's size.
     virtual bool Decompress(void* destination, size_t destinationSize, const void* source,
                             size_t sourceSize);
     virtual ~CZlibDecompressor() = default;

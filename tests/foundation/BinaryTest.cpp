@@ -99,6 +99,9 @@ TEST(ZlibDecompressorTest, InflatesWholeStreamsAndRefusesBadOnes)
     std::string output(original.size(), '\0');
     EXPECT_TRUE(decompressor->Decompress(output.data(), output.size(), packed.data(), packedSize));
     EXPECT_EQ(output, original);
+    std::string tooLarge(original.size() + 1, '\0');
+    EXPECT_FALSE(decompressor->Decompress(tooLarge.data(), tooLarge.size(), packed.data(), packedSize));
+    EXPECT_FALSE(decompressor->Decompress(output.data(), output.size(), packed.data(), packedSize / 2));
     std::string tooSmall(100, '\0');
     EXPECT_FALSE(decompressor->Decompress(tooSmall.data(), tooSmall.size(), packed.data(), packedSize));
     packed[3] ^= 0xFF;
