@@ -70,7 +70,7 @@ private:
             case 1: {
                 int8_t small;
                 if (!m_reader.ReadInt8(small)) return false;
-                value = small;
+                value = small;  // NOLINT(bugprone-signed-char-misuse): 0xFF is -1, "none"
                 return true;
             }
             case 2: {
@@ -519,7 +519,8 @@ private:
     bool ReadRigidBodies()
     {
         size_t count;
-        if (!ReadCount(4 + 4 + MinimumIndexSize(GLOBAL_BONE_INDEX_SIZE) + 1 + 2 + 1 + 14 * 4 + 1,
+        if (!ReadCount(4 + 4 + MinimumIndexSize(GLOBAL_BONE_INDEX_SIZE) + 1 + 2 + 1 +
+                           14 * sizeof(float) + 1,
                        count)) {
             return false;
         }
@@ -544,7 +545,7 @@ private:
     {
         size_t rigidBodyIndex = MinimumIndexSize(GLOBAL_RIGID_BODY_INDEX_SIZE);
         size_t count;
-        if (!ReadCount(4 + 4 + 1 + 2 * rigidBodyIndex + 24 * 4, count)) return false;
+        if (!ReadCount(4 + 4 + 1 + 2 * rigidBodyIndex + 24 * sizeof(float), count)) return false;
         m_data.m_joints.resize(count);
         for (SPMXJoint& joint : m_data.m_joints) {
             if (!ReadJoint(joint)) return false;
