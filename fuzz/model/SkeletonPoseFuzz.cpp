@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<uint8_t> image = MakeMotion(skeleton.GetBoneNames());
     CPolyMotion motion;
-    if (!motion.LoadFromMemory(image.data(), image.size(), true, skeleton.GetBoneNames())) __builtin_trap();
+    if (!motion.LoadFromMemory(image.data(), image.size(), true, skeleton.GetBoneNames()))
+        __builtin_trap();
     std::vector<SBoneMorphOffset> offsets;
     for (size_t i = 0; i < skeleton.GetBoneCount(); ++i) {
         offsets.push_back({static_cast<int32_t>(i), {0.5f, 0, 0}, {0, 0.38f, 0, 0.92f}});

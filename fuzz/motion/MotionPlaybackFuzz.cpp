@@ -24,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         mmd::CVMDData names;
         if (!names.LoadFromMemory(image.data(), image.size())) return 0;
         std::vector<std::string> boneNames = names.GetBoneNames();
-        if (!motion.LoadFromMemory(image.data(), image.size(), isLooping, boneNames)) __builtin_trap();
+        if (!motion.LoadFromMemory(image.data(), image.size(), isLooping, boneNames))
+            __builtin_trap();
         const double lengths[] = {0.0, 15.0, 1000.0, 1e7, 1e15, -5.0, 1e300};
         for (double time : lengths) {
             motion.SetTime(time);
             float frame = motion.GetFrame();
-            if (!(frame >= 0.0f && frame <= static_cast<float>(motion.GetLastFrame()))) __builtin_trap();
+            if (!(frame >= 0.0f && frame <= static_cast<float>(motion.GetLastFrame())))
+                __builtin_trap();
             for (size_t bone = 0; bone < boneNames.size() && bone < 512; ++bone) {
                 SBonePose pose;
                 motion.GetBoundBonePose(static_cast<int>(bone), pose);

@@ -24,7 +24,7 @@ public:
     std::string name;
     std::string englishName;
 
-    geometry::SVector3 bindPosition;  // model space, metres
+    geometry::SVector3 bindPosition;      // model space, metres
     geometry::SVector3 offsetFromParent;  // the bind position for a root
     int32_t parent = -1;
     int32_t deformLayer = 0;

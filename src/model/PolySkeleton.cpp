@@ -16,16 +16,25 @@ constexpr float kIKLinkOnTargetDistance = 1e-4f;
 constexpr float kIKReachedDistance = 1e-4f;
 constexpr float kIKSmallestAngle = 1e-6f;
 
-SVector3 ToVector(const float (&values)[3]) { return {values[0], values[1], values[2]}; }
+SVector3 ToVector(const float (&values)[3])
+{
+    return {values[0], values[1], values[2]};
+}
 
 bool IsIdentity(const SQuaternion& q)
 {
     return q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f;
 }
 
-SQuaternion Conjugate(const SQuaternion& q) { return {-q.x, -q.y, -q.z, q.w}; }
+SQuaternion Conjugate(const SQuaternion& q)
+{
+    return {-q.x, -q.y, -q.z, q.w};
+}
 
-float Clamp(float value, float lower, float upper) { return std::min(std::max(value, lower), upper); }
+float Clamp(float value, float lower, float upper)
+{
+    return std::min(std::max(value, lower), upper);
+}
 
 }  // namespace
 
@@ -140,7 +149,8 @@ void CPolySkeleton::BuildIKWorkingSets()
         if (!IsValidBone(bone->ikTarget)) continue;
         std::fill(isNeeded.begin(), isNeeded.end(), 0);
         auto markChain = [&](int32_t index) {
-            for (; index != -1 && !isNeeded[index]; index = m_bones[index]->parent) isNeeded[index] = 1;
+            for (; index != -1 && !isNeeded[index]; index = m_bones[index]->parent)
+                isNeeded[index] = 1;
         };
         markChain(bone->index);
         markChain(bone->ikTarget);
@@ -202,10 +212,12 @@ void CPolySkeleton::CleanIKLinks()
 void CPolySkeleton::BuildOrders()
 {
     for (auto& bone : m_bones) {
-        (bone->isDeformedAfterPhysics ? m_afterPhysicsOrder : m_beforePhysicsOrder).push_back(bone.get());
+        (bone->isDeformedAfterPhysics ? m_afterPhysicsOrder : m_beforePhysicsOrder)
+            .push_back(bone.get());
     }
     auto byLayer = [](const CPolyBone* a, const CPolyBone* b) {
-        return a->deformLayer != b->deformLayer ? a->deformLayer < b->deformLayer : a->index < b->index;
+        return a->deformLayer != b->deformLayer ? a->deformLayer < b->deformLayer
+                                                : a->index < b->index;
     };
     std::sort(m_beforePhysicsOrder.begin(), m_beforePhysicsOrder.end(), byLayer);
     std::sort(m_afterPhysicsOrder.begin(), m_afterPhysicsOrder.end(), byLayer);
@@ -305,13 +317,15 @@ void CPolySkeleton::GatherMorphApplications(std::span<const SActiveBoneMorph> ac
     m_morphApplications.clear();
     for (const SActiveBoneMorph& morph : activeMorphs) {
         for (const SBoneMorphOffset& offset : morph.offsets) {
-            if (IsValidBone(offset.bone)) m_morphApplications.push_back({offset.bone, morph.weight, &offset});
+            if (IsValidBone(offset.bone))
+                m_morphApplications.push_back({offset.bone, morph.weight, &offset});
         }
     }
     std::fill(m_morphRange.begin(), m_morphRange.end(), std::pair<uint32_t, uint32_t>{0, 0});
     if (m_morphApplications.empty()) return;
-    std::stable_sort(m_morphApplications.begin(), m_morphApplications.end(),
-                     [](const SMorphApplication& a, const SMorphApplication& b) { return a.bone < b.bone; });
+    std::stable_sort(
+        m_morphApplications.begin(), m_morphApplications.end(),
+        [](const SMorphApplication& a, const SMorphApplication& b) { return a.bone < b.bone; });
     for (uint32_t i = 0; i < m_morphApplications.size(); ++i) {
         auto& range = m_morphRange[m_morphApplications[i].bone];
         if (range.first == range.second) range.first = i;
@@ -348,7 +362,8 @@ void CPolySkeleton::SolveIK(CPolyBone& ikBone)
     const std::vector<size_t>& workingSet = m_ikWorkingSets[ikBone.index];
     for (size_t position : workingSet) {
         CPolyBone& bone = *m_bones[m_hierarchyOrder[position]];
-        const SMatrix4* parentMatrix = bone.parent >= 0 ? &m_bones[bone.parent]->chainedMatrix : nullptr;
+        const SMatrix4* parentMatrix =
+            bone.parent >= 0 ? &m_bones[bone.parent]->chainedMatrix : nullptr;
         ComposeBone(bone, bone.localRotation, bone.localTranslation, parentMatrix);
     }
     const CPolyBone& effector = *m_bones[ikBone.ikTarget];
@@ -375,7 +390,8 @@ void CPolySkeleton::UpdateWorkingSubtree(int32_t linkIndex, const std::vector<si
     for (auto it = std::upper_bound(workingSet.begin(), workingSet.end(), first);
          it != workingSet.end() && *it < end; ++it) {
         CPolyBone& bone = *m_bones[m_hierarchyOrder[*it]];
-        ComposeBone(bone, bone.localRotation, bone.localTranslation, &m_bones[bone.parent]->chainedMatrix);
+        ComposeBone(bone, bone.localRotation, bone.localTranslation,
+                    &m_bones[bone.parent]->chainedMatrix);
     }
 }
 
@@ -403,7 +419,8 @@ bool CPolySkeleton::RotateLink(CPolyBone& link, const SIKLink& limits, const SVe
     }
     SQuaternion rotation = geometry::Multiply(link.localRotation, delta);
     if (limits.isLimited) {
-        geometry::SEulerAngles angles = geometry::DecomposeEulerXYZ(geometry::RotationMatrix(rotation));
+        geometry::SEulerAngles angles =
+            geometry::DecomposeEulerXYZ(geometry::RotationMatrix(rotation));
         angles.x = Clamp(angles.x, limits.lowerLimit.x, limits.upperLimit.x);
         angles.y = Clamp(angles.y, limits.lowerLimit.y, limits.upperLimit.y);
         angles.z = Clamp(angles.z, limits.lowerLimit.z, limits.upperLimit.z);
@@ -418,9 +435,11 @@ bool CPolySkeleton::RotateLink(CPolyBone& link, const SIKLink& limits, const SVe
 void CPolySkeleton::ComposeBone(CPolyBone& bone, const SQuaternion& rotation,
                                 const SVector3& translation, const SMatrix4* parentMatrix)
 {
-    bone.localMatrix = geometry::RotationTranslationMatrix(rotation, bone.offsetFromParent + translation);
-    bone.chainedMatrix = parentMatrix != nullptr ? geometry::MultiplyAffine(bone.localMatrix, *parentMatrix)
-                                                 : bone.localMatrix;
+    bone.localMatrix =
+        geometry::RotationTranslationMatrix(rotation, bone.offsetFromParent + translation);
+    bone.chainedMatrix = parentMatrix != nullptr
+                             ? geometry::MultiplyAffine(bone.localMatrix, *parentMatrix)
+                             : bone.localMatrix;
     bone.worldMatrix = IsIdentity(bone.extraRotation)
                            ? bone.chainedMatrix
                            : geometry::MultiplyAffine(geometry::RotationMatrix(bone.extraRotation),
@@ -431,7 +450,8 @@ void CPolySkeleton::UpdateWorldMatrices()
 {
     for (int32_t index : m_hierarchyOrder) {
         CPolyBone& bone = *m_bones[index];
-        const SMatrix4* parentMatrix = bone.parent >= 0 ? &m_bones[bone.parent]->chainedMatrix : nullptr;
+        const SMatrix4* parentMatrix =
+            bone.parent >= 0 ? &m_bones[bone.parent]->chainedMatrix : nullptr;
         ComposeBone(bone, bone.localRotation, bone.localTranslation, parentMatrix);
     }
 }
@@ -443,7 +463,8 @@ void CPolySkeleton::UpdateSubtreeFrom(int32_t boneIndex, const SMatrix4* parentM
     ComposeBone(head, head.localRotation, head.localTranslation, parentMatrix);
     for (size_t i = first + 1; i < m_subtreeEnd[first]; ++i) {
         CPolyBone& bone = *m_bones[m_hierarchyOrder[i]];
-        ComposeBone(bone, bone.localRotation, bone.localTranslation, &m_bones[bone.parent]->chainedMatrix);
+        ComposeBone(bone, bone.localRotation, bone.localTranslation,
+                    &m_bones[bone.parent]->chainedMatrix);
     }
 }
 
@@ -495,9 +516,10 @@ void CPolySkeleton::ApplyBlend(float t)
     for (int32_t index : m_hierarchyOrder) {
         CPolyBone& bone = *m_bones[index];
         SQuaternion rotation = geometry::Slerp(bone.blendStartRotation, bone.localRotation, t);
-        SVector3 translation = bone.blendStartTranslation +
-                               (bone.localTranslation - bone.blendStartTranslation) * t;
-        const SMatrix4* parentMatrix = bone.parent >= 0 ? &m_bones[bone.parent]->chainedMatrix : nullptr;
+        SVector3 translation =
+            bone.blendStartTranslation + (bone.localTranslation - bone.blendStartTranslation) * t;
+        const SMatrix4* parentMatrix =
+            bone.parent >= 0 ? &m_bones[bone.parent]->chainedMatrix : nullptr;
         ComposeBone(bone, rotation, translation, parentMatrix);
     }
 }

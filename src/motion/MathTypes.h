@@ -15,16 +15,34 @@ struct SVector3 {
     float z = 0.0f;
 };
 
-inline SVector3 operator+(const SVector3& a, const SVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline SVector3 operator-(const SVector3& a, const SVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline SVector3 operator*(const SVector3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline float Dot(const SVector3& a, const SVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline SVector3 operator+(const SVector3& a, const SVector3& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline SVector3 operator-(const SVector3& a, const SVector3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline SVector3 operator*(const SVector3& a, float s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+inline float Dot(const SVector3& a, const SVector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline SVector3 Cross(const SVector3& a, const SVector3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(const SVector3& a) { return std::sqrt(Dot(a, a)); }
-inline float Distance(const SVector3& a, const SVector3& b) { return Length(a - b); }
+inline float Length(const SVector3& a)
+{
+    return std::sqrt(Dot(a, a));
+}
+inline float Distance(const SVector3& a, const SVector3& b)
+{
+    return Length(a - b);
+}
 // A zero vector stays zero.
 inline SVector3 Normalize(const SVector3& a)
 {
@@ -78,8 +96,8 @@ inline SQuaternion Slerp(const SQuaternion& a, SQuaternion b, float t)
         // Nearly equal: a normalised linear blend avoids dividing by a vanishing sine.
         wa = 1.0f - t;
         wb = t;
-        return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                          a.w * wa + b.w * wb});
+        return Normalize(
+            {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
     }
     float angle = std::acos(std::min(cosine, 1.0f));
     float inverseSine = 1.0f / std::sin(angle);
@@ -250,8 +268,8 @@ inline SMatrix4 Inverse(const SMatrix4& a)
              m[8] * m[3] * m[13] - m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
     inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] +
               m[8] * m[2] * m[13] + m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] +
-             m[5] * m[3] * m[14] + m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
     inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] -
              m[4] * m[3] * m[14] - m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
     inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] +
@@ -260,12 +278,12 @@ inline SMatrix4 Inverse(const SMatrix4& a)
               m[4] * m[2] * m[13] - m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
     inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] -
              m[5] * m[3] * m[10] - m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] +
-             m[4] * m[3] * m[10] + m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] -
-              m[4] * m[3] * m[9] - m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] +
-              m[4] * m[2] * m[9] + m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
     float determinant = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
     SMatrix4 r;
     if (determinant == 0.0f) return r;

@@ -25,7 +25,10 @@ void CMotionManager::Remove(std::string_view name)
     if (entry != m_motions.end()) m_motions.erase(entry);
 }
 
-void CMotionManager::RemoveAll() { m_motions.clear(); }
+void CMotionManager::RemoveAll()
+{
+    m_motions.clear();
+}
 
 void CMotionManager::BindAll(const std::vector<std::string>& boneNames)
 {

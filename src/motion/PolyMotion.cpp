@@ -37,12 +37,18 @@ uint32_t TruncateFrame(float frame)
     return static_cast<uint32_t>(frame);
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
 CPolyMotion::CPolyMotion() = default;
-CPolyMotion::~CPolyMotion() { Clear(); }
+CPolyMotion::~CPolyMotion()
+{
+    Clear();
+}
 
 void CPolyMotion::Clear()
 {
@@ -114,14 +120,17 @@ void CPolyMotion::BuildBoneTracks()
 {
     m_boneTracks.assign(m_vmd.GetBoneNames().size(), {});
     for (const mmd::SVMDBoneKey& source : m_vmd.GetBoneKeys()) {
-        if (source.nameNumber < 0 || static_cast<size_t>(source.nameNumber) >= m_boneTracks.size()) {
+        if (source.nameNumber < 0 ||
+            static_cast<size_t>(source.nameNumber) >= m_boneTracks.size()) {
             continue;
         }
         SMotionBoneKey key;
         key.frame = source.frame;
         key.position = {source.position[0], source.position[1], source.position[2]};
-        key.rotation = {source.rotation[0], source.rotation[1], source.rotation[2], source.rotation[3]};
-        for (size_t i = 0; i < 64; ++i) key.interpolation[i] = source.interpolation[i] * kInterpolationScale;
+        key.rotation = {source.rotation[0], source.rotation[1], source.rotation[2],
+                        source.rotation[3]};
+        for (size_t i = 0; i < 64; ++i)
+            key.interpolation[i] = source.interpolation[i] * kInterpolationScale;
         m_boneTracks[source.nameNumber].push_back(key);
     }
     for (auto& track : m_boneTracks) SortByFrame(track);
@@ -143,7 +152,8 @@ void CPolyMotion::BuildIKTracks()
     m_ikTracks.assign(m_vmd.GetBoneNames().size(), {});
     for (const mmd::SVMDDisplayIKKey& source : m_vmd.GetDisplayIKKeys()) {
         for (const mmd::SVMDIKState& state : source.ikStates) {
-            if (state.nameNumber < 0 || static_cast<size_t>(state.nameNumber) >= m_ikTracks.size()) {
+            if (state.nameNumber < 0 ||
+                static_cast<size_t>(state.nameNumber) >= m_ikTracks.size()) {
                 continue;
             }
             m_ikTracks[state.nameNumber].push_back({source.frame, state.isEnabled});
@@ -163,7 +173,8 @@ void CPolyMotion::BuildCameraTrack()
             {-source.rotation[0], -source.rotation[1], -source.rotation[2]});
         key.viewAngle = static_cast<float>(source.viewAngle);
         key.isPerspective = source.perspective != 0;
-        for (size_t i = 0; i < 24; ++i) key.interpolation[i] = source.interpolation[i] * kInterpolationScale;
+        for (size_t i = 0; i < 24; ++i)
+            key.interpolation[i] = source.interpolation[i] * kInterpolationScale;
         m_cameraTrack.push_back(key);
     }
     SortByFrame(m_cameraTrack);
@@ -298,7 +309,8 @@ std::vector<SMorphWeight> CPolyMotion::GetMorphWeights() const
         auto next = FindNextKey(track.keys, frame);
         if (next == track.keys.begin()) continue;
         if (next == track.keys.end()) {
-            if (track.keys.back().weight != 0.0f) weights.push_back({track.keys.back().weight, track.name});
+            if (track.keys.back().weight != 0.0f)
+                weights.push_back({track.keys.back().weight, track.name});
             continue;
         }
         const SMotionMorphKey& a = *(next - 1);

@@ -148,7 +148,7 @@ private:
     std::vector<SMotionMorphTrack> m_morphTracks;           // in order of first appearance
     std::vector<std::vector<SMotionIKKey>> m_ikTracks;      // by bone-name number
     std::vector<SMotionCameraKey> m_cameraTrack;
-    std::vector<int32_t> m_boneBinding;                     // by bone index of the model
+    std::vector<int32_t> m_boneBinding;  // by bone index of the model
     CMotionSetting m_setting;
     std::unique_ptr<sound::CSoundBuffer> m_music;
     bool m_isMusicStarted = false;

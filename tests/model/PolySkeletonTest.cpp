@@ -20,11 +20,15 @@ using test::PoseKey;
 
 constexpr float kPi = 3.14159265358979f;
 
-SQuaternion TurnY(float angle) { return geometry::RotationAxis({0, 1, 0}, angle); }
+SQuaternion TurnY(float angle)
+{
+    return geometry::RotationAxis({0, 1, 0}, angle);
+}
 
 using test::AngleBetween;
 
-CPolySkeleton& Build(CPolySkeleton& skeleton, const std::vector<mmd::SPMXBone>& bones, float scale = 1.0f)
+CPolySkeleton& Build(CPolySkeleton& skeleton, const std::vector<mmd::SPMXBone>& bones,
+                     float scale = 1.0f)
 {
     EXPECT_TRUE(skeleton.BuildFromPMX(bones, scale)) << skeleton.GetError();
     return skeleton;
@@ -33,12 +37,9 @@ CPolySkeleton& Build(CPolySkeleton& skeleton, const std::vector<mmd::SPMXBone>& 
 TEST(PolySkeletonBuild, CleansLinksAndMakesOrdersRootsAndChildren)
 {
     std::vector<mmd::SPMXBone> bones = {
-        MakeBone("root", 0, 0, 0, -1),
-        MakeBone("after", 0, 1, 0, -1, mmd::PMX_BONE_AFTER_PHYSICS),
-        MakeBone("layer2", 0, 2, 0, 0),
-        MakeBone("target", 0, 3, 0, 0),
-        MakeBone("ik", 0, 4, 0, 0),
-        MakeBone("onTarget", 0, 3.00005f, 0, 0),
+        MakeBone("root", 0, 0, 0, -1),  MakeBone("after", 0, 1, 0, -1, mmd::PMX_BONE_AFTER_PHYSICS),
+        MakeBone("layer2", 0, 2, 0, 0), MakeBone("target", 0, 3, 0, 0),
+        MakeBone("ik", 0, 4, 0, 0),     MakeBone("onTarget", 0, 3.00005f, 0, 0),
         MakeBone("root", 0, 9, 0, 4),  // a second bone of the same name
     };
     bones[2].deformLayer = 2;
@@ -74,8 +75,12 @@ TEST(PolySkeletonBuild, BrokenModelsAreRefusedWithAReason)
     std::vector<mmd::SPMXBone> tooMany(1025, MakeBone("b", 0, 0, 0, -1));
     SCase cases[] = {
         {"more bones than the palette holds", tooMany, "1025 bones; at most 1024"},
-        {"parent past the end", {MakeBone("a", 0, 0, 0, -1), MakeBone("b", 0, 0, 0, 7)}, "parent 7"},
-        {"parents in a loop", {MakeBone("a", 0, 0, 0, -1), MakeBone("b", 0, 0, 0, 2), MakeBone("c", 0, 0, 0, 1)}, "loop"},
+        {"parent past the end",
+         {MakeBone("a", 0, 0, 0, -1), MakeBone("b", 0, 0, 0, 7)},
+         "parent 7"},
+        {"parents in a loop",
+         {MakeBone("a", 0, 0, 0, -1), MakeBone("b", 0, 0, 0, 2), MakeBone("c", 0, 0, 0, 1)},
+         "loop"},
         {"its own parent", {MakeBone("a", 0, 0, 0, 0)}, "loop"},
     };
     for (const SCase& c : cases) {
@@ -91,7 +96,8 @@ TEST(PolySkeletonBuild, BrokenModelsAreRefusedWithAReason)
 
 TEST(PolySkeletonPose, BindPoseAndPaletteOfAnUnposedModel)
 {
-    std::vector<mmd::SPMXBone> bones = {MakeBone("child", 1, 2, 3, 1), MakeBone("root", -1, 0, 2, -1)};
+    std::vector<mmd::SPMXBone> bones = {MakeBone("child", 1, 2, 3, 1),
+                                        MakeBone("root", -1, 0, 2, -1)};
     CPolySkeleton skeleton;
     Build(skeleton, bones, 0.5f);
     skeleton.UpdatePose(nullptr, 0.5f, {});
@@ -219,9 +225,9 @@ TEST(PolySkeletonPose, BoneMorphsMoveByPMXUnitsTimesConstantWhateverTheLoadScale
 // A leg: thigh at height 10, knee at 5, ankle at 0, and the leg IK at the ankle.
 std::vector<mmd::SPMXBone> Leg(int32_t loopCount, float unitAngle, bool isKneeLimited)
 {
-    std::vector<mmd::SPMXBone> bones = {MakeBone("root", 0, 0, 0, -1), MakeBone("thigh", 0, 10, 0, 0),
-                                        MakeBone("knee", 0, 5, 0, 1), MakeBone("ankle", 0, 0, 0, 2),
-                                        MakeBone("legIK", 0, 0, 0, 0)};
+    std::vector<mmd::SPMXBone> bones = {
+        MakeBone("root", 0, 0, 0, -1), MakeBone("thigh", 0, 10, 0, 0), MakeBone("knee", 0, 5, 0, 1),
+        MakeBone("ankle", 0, 0, 0, 2), MakeBone("legIK", 0, 0, 0, 0)};
     mmd::SPMXIKLink knee = MakeLink(2);
     if (isKneeLimited) knee = {2, true, {-kPi, 0, 0}, {-0.01f, 0, 0}};
     MakeIK(bones[4], 3, loopCount, unitAngle, {knee, MakeLink(1)});
@@ -243,7 +249,9 @@ TEST(PolySkeletonIK, ReachesReachableGoals)
         test::LoadMotion(motion, image, skeleton);
         skeleton.UpdatePose(&motion, 1.0f, {});
         EXPECT_LT(geometry::Distance(skeleton.GetBone(3).GetWorldPosition(), goal), 1e-2f);
-        EXPECT_NEAR(geometry::Distance(skeleton.GetBone(2).GetWorldPosition(), skeleton.GetBone(1).GetWorldPosition()), 5.0f, 1e-4f);
+        EXPECT_NEAR(geometry::Distance(skeleton.GetBone(2).GetWorldPosition(),
+                                       skeleton.GetBone(1).GetWorldPosition()),
+                    5.0f, 1e-4f);
     }
 }
 
@@ -278,7 +286,8 @@ TEST(PolySkeletonIK, UnitAngleLimitsEachStepAndZeroMeansNoLimit)
         skeleton.UpdatePose(&motion, 1.0f, {});
         SVector3 hand = skeleton.GetBone(2).GetWorldPosition();
         float turned = std::atan2(hand.y, hand.x);
-        EXPECT_NEAR(turned, unitAngle == 0.0f ? kPi / 2.0f : 0.1f, 1e-5f) << "unit angle " << unitAngle;
+        EXPECT_NEAR(turned, unitAngle == 0.0f ? kPi / 2.0f : 0.1f, 1e-5f)
+            << "unit angle " << unitAngle;
     }
 }
 

@@ -24,23 +24,30 @@ using geometry::SVector3;
 
 constexpr float kLoadScale = 0.079f;
 
-std::string Sjis(const char* utf8) { return text::Utf8ToCp932(utf8); }
+std::string Sjis(const char* utf8)
+{
+    return text::Utf8ToCp932(utf8);
+}
 
 void LoadModel(const std::string& relative, mmd::CPMXData& data, CPolySkeleton& skeleton)
 {
-    ASSERT_TRUE(data.Load(test::TestDataInternalPath(relative))) << relative << ": " << data.GetError();
+    ASSERT_TRUE(data.Load(test::TestDataInternalPath(relative)))
+        << relative << ": " << data.GetError();
     ASSERT_TRUE(skeleton.BuildFromPMX(data.GetBones(), kLoadScale)) << skeleton.GetError();
 }
 
 void LoadMotion(const std::string& relative, const CPolySkeleton& skeleton, CPolyMotion& motion,
                 bool isLooping = false)
 {
-    ASSERT_TRUE(motion.Load(test::TestDataInternalPath(relative), isLooping, skeleton.GetBoneNames(),
-                            nullptr))
+    ASSERT_TRUE(motion.Load(test::TestDataInternalPath(relative), isLooping,
+                            skeleton.GetBoneNames(), nullptr))
         << relative << ": " << motion.GetError();
 }
 
-double FrameTime(uint32_t frame) { return frame * 1000.0 / 30.0; }
+double FrameTime(uint32_t frame)
+{
+    return frame * 1000.0 / 30.0;
+}
 
 using test::AngleBetween;
 
@@ -86,7 +93,8 @@ TEST(RealModels, OneBoneMotionMeetsEachKey)
     CPolySkeleton skeleton;
     LoadModel("unity-mmd-loader/Tests/Fixtures/Assets/test_1bone_cube.pmx", data, skeleton);
     CPolyMotion motion;
-    LoadMotion("unity-mmd-loader/Tests/Fixtures/Assets/test_1bone_cube_motion.vmd", skeleton, motion);
+    LoadMotion("unity-mmd-loader/Tests/Fixtures/Assets/test_1bone_cube_motion.vmd", skeleton,
+               motion);
     const mmd::CVMDData& vmd = motion.GetVMDData();
     ASSERT_EQ(vmd.GetBoneKeys().size(), 6u);
     int32_t bone = skeleton.FindBoneIndex(vmd.GetBoneNames()[0]);
@@ -101,8 +109,9 @@ TEST(RealModels, OneBoneMotionMeetsEachKey)
         const CPolyBone& posed = skeleton.GetBone(bone);
         SQuaternion rotation{key.rotation[0], key.rotation[1], key.rotation[2], key.rotation[3]};
         EXPECT_LT(AngleBetween(posed.localRotation, rotation), 2e-3f) << "frame " << key.frame;
-        SVector3 expected = posed.bindPosition +
-                            SVector3{key.position[0], key.position[1], key.position[2]} * kLoadScale;
+        SVector3 expected =
+            posed.bindPosition +
+            SVector3{key.position[0], key.position[1], key.position[2]} * kLoadScale;
         test::ExpectNear(posed.GetWorldPosition(), expected, 1e-4f);
     }
 }
@@ -151,9 +160,9 @@ struct SReach {
 };
 
 struct SDanceCheck {
-    SReach legs;   // leg IK: ankle to its IK bone
+    SReach legs;           // leg IK: ankle to its IK bone
     SReach reachableLegs;  // the same where the IK bone lies within the leg's length
-    SReach toes;   // toe IK: toe to its IK bone
+    SReach toes;           // toe IK: toe to its IK bone
     int limitViolations = 0;
     int nonFinite = 0;
 };
@@ -168,22 +177,26 @@ SDanceCheck Dance(const char* motionPath)
     LoadModel("gene/Gene_light.pmx", data, skeleton);
     CPolyMotion motion;
     LoadMotion(motionPath, skeleton, motion);
-    int32_t legIKs[] = {skeleton.FindBoneIndex(Sjis("左足ＩＫ")), skeleton.FindBoneIndex(Sjis("右足ＩＫ"))};
-    int32_t toeIKs[] = {skeleton.FindBoneIndex(Sjis("左つま先ＩＫ")), skeleton.FindBoneIndex(Sjis("右つま先ＩＫ"))};
+    int32_t legIKs[] = {skeleton.FindBoneIndex(Sjis("左足ＩＫ")),
+                        skeleton.FindBoneIndex(Sjis("右足ＩＫ"))};
+    int32_t toeIKs[] = {skeleton.FindBoneIndex(Sjis("左つま先ＩＫ")),
+                        skeleton.FindBoneIndex(Sjis("右つま先ＩＫ"))};
     for (uint32_t frame = 0; frame <= motion.GetLastFrame(); ++frame) {
         motion.SetTime(FrameTime(frame));
         skeleton.UpdatePose(&motion, kLoadScale, {});
         auto reach = [&](int32_t ik) {
             const CPolyBone& bone = skeleton.GetBone(ik);
-            return geometry::Distance(skeleton.GetBone(bone.ikTarget).GetWorldPosition(), bone.GetWorldPosition());
+            return geometry::Distance(skeleton.GetBone(bone.ikTarget).GetWorldPosition(),
+                                      bone.GetWorldPosition());
         };
         for (int32_t ik : legIKs) {
             if (!motion.IsIKEnabled(ik)) continue;
             const CPolyBone& bone = skeleton.GetBone(ik);
             const CPolyBone& knee = skeleton.GetBone(bone.ikLinks.at(0).bone);
             const CPolyBone& thigh = skeleton.GetBone(bone.ikLinks.at(1).bone);
-            float legLength = geometry::Distance(thigh.bindPosition, knee.bindPosition) +
-                              geometry::Distance(knee.bindPosition, skeleton.GetBone(bone.ikTarget).bindPosition);
+            float legLength =
+                geometry::Distance(thigh.bindPosition, knee.bindPosition) +
+                geometry::Distance(knee.bindPosition, skeleton.GetBone(bone.ikTarget).bindPosition);
             float stretch = geometry::Distance(thigh.GetWorldPosition(), bone.GetWorldPosition());
             check.legs.distances.push_back(reach(ik));
             if (stretch < legLength * 0.98f) check.reachableLegs.distances.push_back(reach(ik));
@@ -200,9 +213,12 @@ SDanceCheck Dance(const char* motionPath)
                 geometry::SEulerAngles angles = geometry::DecomposeEulerXYZ(
                     geometry::RotationMatrix(skeleton.GetBone(link.bone).localRotation));
                 const float slack = 1e-4f;
-                bool isInside = angles.x >= link.lowerLimit.x - slack && angles.x <= link.upperLimit.x + slack &&
-                                angles.y >= link.lowerLimit.y - slack && angles.y <= link.upperLimit.y + slack &&
-                                angles.z >= link.lowerLimit.z - slack && angles.z <= link.upperLimit.z + slack;
+                bool isInside = angles.x >= link.lowerLimit.x - slack &&
+                                angles.x <= link.upperLimit.x + slack &&
+                                angles.y >= link.lowerLimit.y - slack &&
+                                angles.y <= link.upperLimit.y + slack &&
+                                angles.z >= link.lowerLimit.z - slack &&
+                                angles.z <= link.upperLimit.z + slack;
                 if (!isInside) ++check.limitViolations;
             }
         }
@@ -212,9 +228,10 @@ SDanceCheck Dance(const char* motionPath)
 
 void Report(const char* what, const SReach& reach)
 {
-    std::printf("%s: %zu solves, mean %.3f mm, median %.3f mm, 95%% %.3f mm, 99%% %.3f mm, max %.3f mm\n",
-                what, reach.distances.size(), reach.Mean() * 1000, reach.Percentile(0.5) * 1000,
-                reach.Percentile(0.95) * 1000, reach.Percentile(0.99) * 1000, reach.Percentile(1.0) * 1000);
+    std::printf(
+        "%s: %zu solves, mean %.3f mm, median %.3f mm, 95%% %.3f mm, 99%% %.3f mm, max %.3f mm\n",
+        what, reach.distances.size(), reach.Mean() * 1000, reach.Percentile(0.5) * 1000,
+        reach.Percentile(0.95) * 1000, reach.Percentile(0.99) * 1000, reach.Percentile(1.0) * 1000);
 }
 
 // Gene's own calm dialogue motions: the feet stay where the CCD converges, on their IK bones
@@ -275,7 +292,8 @@ TEST(RealModels, PosesOnGeneSetTheBonesTheyName)
                 ++matched;
                 bool isIKLink = false;  // links are turned further by the solve
                 for (size_t i = 0; i < skeleton.GetBoneCount(); ++i) {
-                    for (const SIKLink& link : skeleton.GetBone(i).ikLinks) isIKLink |= link.bone == bone->index;
+                    for (const SIKLink& link : skeleton.GetBone(i).ikLinks)
+                        isIKLink |= link.bone == bone->index;
                 }
                 if (isIKLink || bone->isRotationAppended) continue;
                 EXPECT_EQ(bone->localRotation.x, key.rotation[0]) << path;
@@ -294,9 +312,10 @@ std::vector<SBoneMorphOffset> BoneOffsets(const mmd::SPMXMorph& morph)
 {
     std::vector<SBoneMorphOffset> offsets;
     for (const mmd::SPMXBoneOffset& offset : morph.boneOffsets) {
-        offsets.push_back({offset.bone,
-                           {offset.translation[0], offset.translation[1], offset.translation[2]},
-                           {offset.rotation[0], offset.rotation[1], offset.rotation[2], offset.rotation[3]}});
+        offsets.push_back(
+            {offset.bone,
+             {offset.translation[0], offset.translation[1], offset.translation[2]},
+             {offset.rotation[0], offset.rotation[1], offset.rotation[2], offset.rotation[3]}});
     }
     return offsets;
 }
@@ -322,7 +341,8 @@ TEST(RealModels, GlassesFoldByBoneMorphAndAppendRotation)
     skeleton.UpdatePose(nullptr, kLoadScale, morphs);
     for (const SBoneMorphOffset& offset : foldOffsets) {
         EXPECT_LT(AngleBetween(skeleton.GetBone(offset.bone).localRotation,
-                               geometry::Slerp({}, offset.rotation, 0.5f)), 1e-4f);
+                               geometry::Slerp({}, offset.rotation, 0.5f)),
+                  1e-4f);
     }
     for (const SBoneMorphOffset& offset : widerOffsets) {
         const CPolyBone& bone = skeleton.GetBone(offset.bone);
@@ -341,7 +361,9 @@ TEST(RealModels, GlassesFoldByBoneMorphAndAppendRotation)
     test::LoadMotion(motion, image, skeleton);
     skeleton.UpdatePose(&motion, kLoadScale, {});
     EXPECT_LT(AngleBetween(skeleton.GetBone(left).localRotation, turn), 1e-4f);
-    EXPECT_LT(AngleBetween(skeleton.GetBone(right).localRotation, geometry::RotationAxis({0, 1, 0}, -0.6f)), 1e-4f);
+    EXPECT_LT(AngleBetween(skeleton.GetBone(right).localRotation,
+                           geometry::RotationAxis({0, 1, 0}, -0.6f)),
+              1e-4f);
 }
 
 // Append bones over a whole motion: each takes its source's local rotation (scaled by its
@@ -363,8 +385,10 @@ TEST(RealModels, AppendBonesFollowTheirSourcesThroughAMotion)
             SBonePose own;
             if (!motion.GetBoundBonePose(bone.index, own)) own = {};
             SQuaternion source = skeleton.GetBone(bone.appendParent).localRotation;
-            SQuaternion expected = geometry::Multiply(geometry::Slerp({}, source, bone.appendRatio), own.rotation);
-            EXPECT_LT(AngleBetween(bone.localRotation, expected), 1e-4f) << "bone " << i << " at " << time;
+            SQuaternion expected =
+                geometry::Multiply(geometry::Slerp({}, source, bone.appendRatio), own.rotation);
+            EXPECT_LT(AngleBetween(bone.localRotation, expected), 1e-4f)
+                << "bone " << i << " at " << time;
             test::ExpectNear(bone.localTranslation, own.position * kLoadScale, 1e-6f);
             ++checked;
         }

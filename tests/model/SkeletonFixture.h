@@ -40,7 +40,10 @@ inline void MakeIK(mmd::SPMXBone& bone, int32_t target, int32_t loopCount, float
     bone.ikLinks = std::move(links);
 }
 
-inline mmd::SPMXIKLink MakeLink(int32_t bone) { return {bone, false, {}, {}}; }
+inline mmd::SPMXIKLink MakeLink(int32_t bone)
+{
+    return {bone, false, {}, {}};
+}
 
 inline void LoadMotion(CPolyMotion& motion, const SVMDImage& image, const CPolySkeleton& skeleton)
 {

@@ -21,7 +21,8 @@ TEST(MathTypes, ProductsTurnByTheRightFactorFirst)
 {
     SQuaternion a = RotationAxis(Normalize(SVector3{1, 2, 3}), 0.7f);
     SQuaternion b = RotationAxis(Normalize(SVector3{-2, 0.5f, 1}), 1.9f);
-    ExpectMatrixNear(RotationMatrix(Multiply(a, b)), Multiply(RotationMatrix(b), RotationMatrix(a)), 1e-6f);
+    ExpectMatrixNear(RotationMatrix(Multiply(a, b)), Multiply(RotationMatrix(b), RotationMatrix(a)),
+                     1e-6f);
     // A quarter turn about Y takes X to -Z in the left-handed, row-vector convention.
     SVector3 x = TransformNormal({1, 0, 0}, RotationMatrix(RotationAxis({0, 1, 0}, kPi / 2)));
     EXPECT_NEAR(x.x, 0.0f, 1e-6f);
@@ -34,7 +35,7 @@ TEST(MathTypes, ProductsTurnByTheRightFactorFirst)
 TEST(MathTypes, EulerAnglesRoundTripIncludingTheTurnedOverCases)
 {
     const SEulerAngles cases[] = {{0.3f, -0.2f, 1.1f}, {-2.5f, 1.2f, -0.4f}, {0, 0, 0},
-                                  {0, kPi / 2, 0.8f}, {0, -kPi / 2, 0.8f}, {0, -kPi / 2, -2.0f}};
+                                  {0, kPi / 2, 0.8f},  {0, -kPi / 2, 0.8f},  {0, -kPi / 2, -2.0f}};
     for (const SEulerAngles& angles : cases) {
         SMatrix4 m = Multiply(Multiply(RotationXMatrix(angles.x), RotationYMatrix(angles.y)),
                               RotationZMatrix(angles.z));

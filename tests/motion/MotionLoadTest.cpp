@@ -66,9 +66,9 @@ TEST(MotionLoad, SettingFileGivesTheSoundOffset)
     const SCase cases[] = {
         {"SoundOffsetTime = 1.5;", 1.5f},
         {"Other = 3;\nSoundOffsetTime = \"-0.25\";", -0.25f},
-        {"SoundOffsetTime = 1, 2;", 0.0f},   // not exactly one value
+        {"SoundOffsetTime = 1, 2;", 0.0f},  // not exactly one value
         {"SoundOffsetTime = abc;", 0.0f},
-        {"SoundOffsetTime = 1.5", 0.0f},     // syntax error: the file is ignored
+        {"SoundOffsetTime = 1.5", 0.0f},  // syntax error: the file is ignored
         {nullptr, 0.0f},
     };
     for (const SCase& c : cases) {
@@ -76,7 +76,8 @@ TEST(MotionLoad, SettingFileGivesTheSoundOffset)
         folder.WriteFile("dance.vmd", MotionBytes());
         if (c.settingText != nullptr) folder.WriteFile("dance.setting.txt", c.settingText);
         CPolyMotion motion;
-        ASSERT_TRUE(motion.Load(folder.Internal("dance.vmd"), true, {"arm"}, nullptr)) << motion.GetError();
+        ASSERT_TRUE(motion.Load(folder.Internal("dance.vmd"), true, {"arm"}, nullptr))
+            << motion.GetError();
         EXPECT_FLOAT_EQ(motion.GetSetting().GetSoundOffsetTime(), c.offset)
             << (c.settingText ? c.settingText : "no file");
         EXPECT_EQ(motion.GetBoneBinding(0), 0);
@@ -94,9 +95,11 @@ TEST(MotionLoad, MusicIsTheFirstExistingFileInExtensionOrder)
         folder.WriteFile("dance.vmd", MotionBytes());
         folder.WriteFile("dance.setting.txt", "SoundOffsetTime = 2;");
         folder.WriteFile("dance.wav", WaveBytes());
-        std::filesystem::create_directory(folder.GetOsPath() + "/dance.flac");  // a folder is no file
+        std::filesystem::create_directory(folder.GetOsPath() +
+                                          "/dance.flac");  // a folder is no file
         CPolyMotion motion;
-        ASSERT_TRUE(motion.Load(folder.Internal("dance.vmd"), true, {"arm"}, &device)) << motion.GetError();
+        ASSERT_TRUE(motion.Load(folder.Internal("dance.vmd"), true, {"arm"}, &device))
+            << motion.GetError();
         ASSERT_NE(motion.GetMusic(), nullptr);
         EXPECT_EQ(motion.GetMusic()->GetSampleRate(), 8000);
         EXPECT_FALSE(motion.GetMusic()->IsPlaying());
@@ -146,7 +149,8 @@ TEST(MotionManager, LoadsByNameAndKeepsTheErrorOfAFailure)
 TEST(MotionLoad, RealMotionsBuildTheirTracks)
 {
     CPolyMotion wave;
-    ASSERT_TRUE(wave.Load(test::TestDataInternalPath("three-mmd-examples/vmd/wavefile_v2.vmd"), true, {}, nullptr));
+    ASSERT_TRUE(wave.Load(test::TestDataInternalPath("three-mmd-examples/vmd/wavefile_v2.vmd"),
+                          true, {}, nullptr));
     size_t boneKeys = 0;
     for (const auto& track : wave.GetBoneTracks()) {
         boneKeys += track.size();
@@ -166,16 +170,21 @@ TEST(MotionLoad, RealMotionsBuildTheirTracks)
     EXPECT_TRUE(isAnyMorphReported);
 
     CPolyMotion camera;
-    ASSERT_TRUE(camera.Load(test::TestDataInternalPath("three-mmd-examples/vmd/wavefile_camera.vmd"), true, {}, nullptr));
+    ASSERT_TRUE(
+        camera.Load(test::TestDataInternalPath("three-mmd-examples/vmd/wavefile_camera.vmd"), true,
+                    {}, nullptr));
     EXPECT_EQ(camera.GetCameraTrack().size(), 70u);
     camera.SetTime(2000.0);
     SCameraPose pose;
     ASSERT_TRUE(camera.GetCameraPose(pose));
-    EXPECT_TRUE(std::isfinite(pose.eye.x) && std::isfinite(pose.eye.y) && std::isfinite(pose.eye.z));
+    EXPECT_TRUE(std::isfinite(pose.eye.x) && std::isfinite(pose.eye.y) &&
+                std::isfinite(pose.eye.z));
     EXPECT_GT(pose.viewAngle, 0.0f);
 
     CPolyMotion withIK;
-    ASSERT_TRUE(withIK.Load(test::TestDataInternalPath("babylon-mmd/res/motion/physics_toggle_test_yyb10th.vmd"), true, {}, nullptr));
+    ASSERT_TRUE(withIK.Load(
+        test::TestDataInternalPath("babylon-mmd/res/motion/physics_toggle_test_yyb10th.vmd"), true,
+        {}, nullptr));
     size_t ikKeys = 0;
     for (const auto& track : withIK.GetIKTracks()) ikKeys += track.size();
     EXPECT_GT(ikKeys, 0u);
@@ -185,8 +194,8 @@ TEST(MotionLoad, RealMotionsBuildTheirTracks)
 TEST(MotionLoad, PoseIsTheSameAtEveryTime)
 {
     CPolyMotion pose;
-    ASSERT_TRUE(pose.Load(test::TestDataInternalPath("three-mmd-examples/vpd/01.vpd"), true,
-                          {}, nullptr));
+    ASSERT_TRUE(
+        pose.Load(test::TestDataInternalPath("three-mmd-examples/vpd/01.vpd"), true, {}, nullptr));
     EXPECT_EQ(pose.GetLastFrame(), 0u);
     ASSERT_EQ(pose.GetBoneTracks().size(), 93u);
     for (double time : {0.0, 1234.0, 99999.0}) {

@@ -34,7 +34,8 @@ SVMDImageBoneKey Key(const std::string& name, uint32_t frame, float x, float y, 
     key.position[0] = x;
     key.position[1] = y;
     key.position[2] = z;
-    for (int channel = 0; channel < 4; ++channel) test::SetBoneCurve(key.interpolation, channel, 20, 20, 107, 107);
+    for (int channel = 0; channel < 4; ++channel)
+        test::SetBoneCurve(key.interpolation, channel, 20, 20, 107, 107);
     return key;
 }
 
@@ -62,17 +63,17 @@ TEST(PolyMotionTime, FrameFollowsTimeWithLoopingAndClamping)
         {300, true, 10000.0, 300.0f},   // the end itself is not wrapped
         {300, true, 20000.0, 300.0f},   // whole lengths come back to the end
         {300, true, 1234.0, 37.02f},    // 1 s * 30 + 234 ms * 0.03
-        {300, true, -50.0, 0.0f},
-        {300, true, kNaN, 0.0f},
-        {0, true, 5000.0, 0.0f},        // no length: always frame 0
-        {1, true, 50.0, 0.51f},         // 33 ms long (truncated): 50 - 33 = 17 ms
+        {300, true, -50.0, 0.0f},      {300, true, kNaN, 0.0f},
+        {0, true, 5000.0, 0.0f},  // no length: always frame 0
+        {1, true, 50.0, 0.51f},   // 33 ms long (truncated): 50 - 33 = 17 ms
     };
     for (const STimeCase& c : cases) {
         CPolyMotion motion;
         LoadImage(motion, MotionEndingAt(c.lastFrame), c.isLooping);
         motion.SetTime(c.milliseconds);
         EXPECT_NEAR(motion.GetFrame(), c.frame, 1e-3f)
-            << "last frame " << c.lastFrame << ", looping " << c.isLooping << ", time " << c.milliseconds;
+            << "last frame " << c.lastFrame << ", looping " << c.isLooping << ", time "
+            << c.milliseconds;
     }
 }
 
@@ -120,8 +121,10 @@ TEST(PolyMotionBezier, BisectionFollowsTheCurve)
         }
         return cubic((lower + upper) / 2, y1, y2);
     };
-    const float curves[][4] = {{0.2f, 0.2f, 0.8f, 0.8f}, {0.5f, 0.0f, 0.5f, 1.0f},
-                               {1.0f, 0.0f, 0.0f, 1.0f}, {0.1f, 0.9f, 0.3f, 0.95f}};
+    const float curves[][4] = {{0.2f, 0.2f, 0.8f, 0.8f},
+                               {0.5f, 0.0f, 0.5f, 1.0f},
+                               {1.0f, 0.0f, 0.0f, 1.0f},
+                               {0.1f, 0.9f, 0.3f, 0.95f}};
     for (const auto& c : curves) {
         for (float u = 0.0f; u <= 1.0f; u += 0.125f) {
             EXPECT_NEAR(CPolyMotion::EvaluateBezier(u, c[0], c[1], c[2], c[3]),
@@ -192,15 +195,16 @@ TEST(PolyMotionBonePose, ChannelsUseTheirOwnCurves)
 TEST(PolyMotionMorphs, WeightsAreReportedBetweenNonZeroKeys)
 {
     SVMDImage image;
-    image.morphs = {{"zero", 0, 0.0f}, {"zero", 100, 0.0f}, {"rise", 0, 0.0f}, {"rise", 100, 1.0f},
-                    {"late", 60, 0.7f}, {"held", 10, 0.25f}};
+    image.morphs = {{"zero", 0, 0.0f},   {"zero", 100, 0.0f}, {"rise", 0, 0.0f},
+                    {"rise", 100, 1.0f}, {"late", 60, 0.7f},  {"held", 10, 0.25f}};
     CPolyMotion motion;
     LoadImage(motion, image, false);
 
     auto weightsAt = [&](double milliseconds) {
         motion.SetTime(milliseconds);
         std::map<std::string, float> weights;
-        for (const SMorphWeight& entry : motion.GetMorphWeights()) weights[entry.name] = entry.weight;
+        for (const SMorphWeight& entry : motion.GetMorphWeights())
+            weights[entry.name] = entry.weight;
         return weights;
     };
     auto atFifty = weightsAt(50.0 * 1000.0 / 30.0);
@@ -223,7 +227,8 @@ TEST(PolyMotionIK, EnableTrackSwitchesFromItsKeyOn)
     CPolyMotion motion;
     LoadImage(motion, image, false, {"other", "leg", "toe"});
 
-    const std::pair<float, bool> legCases[] = {{0, true}, {9, true}, {10, false}, {19, false}, {20, true}};
+    const std::pair<float, bool> legCases[] = {
+        {0, true}, {9, true}, {10, false}, {19, false}, {20, true}};
     for (auto [frame, isEnabled] : legCases) {
         motion.SetTime(frame * 1000.0 / 30.0 + 1.0);
         EXPECT_EQ(motion.IsIKEnabled(1), isEnabled) << "frame " << frame;

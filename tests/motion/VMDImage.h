@@ -49,6 +49,7 @@ struct SVMDImage {
 
 // The interpolation block that gives channel c (0 X, 1 Y, 2 Z, 3 rotation) the control points
 // (x1, y1), (x2, y2) in bytes 0-127, as MMD lays it out.
-void SetBoneCurve(uint8_t (&block)[64], int channel, uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void SetBoneCurve(uint8_t (&block)[64], int channel, uint8_t x1, uint8_t y1, uint8_t x2,
+                  uint8_t y2);
 
 }  // namespace test
