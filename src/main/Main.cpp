@@ -1,10 +1,50 @@
 // Program entry of the viewer.
-#include "OrrimoVersion.h"
+#include "app/CmdLineCutter.h"
+#include "app/WinApp.h"
+#include "platform/EventInjection.h"
+#include "platform/VideoDriver.h"
 
 #include <cstdio>
 
+namespace {
+
+// Without a display nobody can answer the start-up dialog or close the window: the headless
+// run accepts the dialog and presses Esc after it has shown some frames.
+constexpr int kHeadlessDialogFrames = 30;
+constexpr uint64_t kHeadlessFrames = 120;
+
+void DriveHeadless(CWinApp& app)
+{
+    std::fprintf(
+        stderr,
+        "Orrimo: no display; running headless on SDL's offscreen video driver. The "
+        "start-up dialog is accepted after %d frames and Esc is pressed after %d frames.\n",
+        kHeadlessDialogFrames, static_cast<int>(kHeadlessFrames));
+    app.SetStartupDialogHook([](int frame, uint32_t windowId) {
+        if (frame == kHeadlessDialogFrames) platform::PushKeyPress(windowId, "Return");
+    });
+    app.SetFrameHook([&app](uint64_t pass) {
+        if (pass == kHeadlessFrames) platform::PushKeyPress(app.GetWindowId(), "Escape");
+    });
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    std::printf("%s %s\n", ORRIMO_NAME, ORRIMO_VERSION);
-    return 0;
+    const bool isHeadless = platform::SelectVideoDriver();
+    platform::KeepVideoStarted();
+    int exitCode = 0;
+    {
+        CWinApp app;
+        if (isHeadless) DriveHeadless(app);
+        const bool isRunComplete = app.Run(CCmdLineCutter::JoinArguments(argc, argv));
+        app.Release();
+        exitCode = isRunComplete ? 0 : -1;
+        if (isHeadless && isRunComplete) {
+            std::fprintf(stderr, "Orrimo: headless run ended after %llu frames.\n",
+                         static_cast<unsigned long long>(app.GetSceneView().GetFrameCount()));
+        }
+    }
+    return exitCode;
 }

@@ -1,0 +1,25 @@
+// The headset device of a build without a headset runtime: its initialisation fails with a
+// text that says so, and the program then runs in its window.
+#pragma once
+
+#include "app/VRDevice.h"
+
+#include <memory>
+
+enum class EVRRuntime { SteamVR, Oculus };
+
+class CUnavailableVRDevice : public IVRDevice {
+public:
+    explicit CUnavailableVRDevice(EVRRuntime runtime) : m_runtime(runtime) {}
+
+    bool Init() override;
+    bool IsInitialized() const override { return false; }
+    const std::string& GetErrorText() const override { return m_errorText; }
+
+private:
+    EVRRuntime m_runtime;
+    std::string m_errorText;
+};
+
+// The device for a runtime, not yet initialised.
+std::unique_ptr<IVRDevice> CreateVRDevice(EVRRuntime runtime);

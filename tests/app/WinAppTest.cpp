@@ -1,0 +1,195 @@
+// The application run headless on SDL's offscreen driver, driven by events put into its queue
+// from the main loop's frame hook.
+#include "app/WinApp.h"
+
+#include "ProgramFolder.h"
+
+#include "foundation/TextConvert.h"
+#include "graph/Graph.h"
+#include "platform/EventInjection.h"
+#include "platform/KeyMapping.h"
+
+#include <SDL.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Step = std::function<void(CWinApp&)>;
+
+class WinAppTest : public ::testing::Test {
+protected:
+    WinAppTest()
+    {
+        // Window-only mode, so that no headset message is shown.
+        m_folder.WriteFile("Setting/Startup.setting.txt", "RunType2 = \"2\";\r\n");
+    }
+
+    // Runs the application; at the pass given as key, the step runs (it may check what the
+    // previous frame saw and push further events). After the last step Esc is pressed.
+    bool RunWithSteps(const std::string& commandLine, std::map<uint64_t, Step> steps)
+    {
+        uint64_t last = steps.empty() ? 0 : steps.rbegin()->first;
+        m_app.SetFrameHook([&, last](uint64_t pass) {
+            auto step = steps.find(pass);
+            if (step != steps.end()) step->second(m_app);
+            if (pass == last + 1) platform::PushKeyPress(m_app.GetWindowId(), "Escape");
+            // A run that stopped answering Esc fails instead of hanging.
+            if (pass > last + 200) ADD_FAILURE() << "Esc did not end the run";
+            if (pass > last + 200)
+                platform::PushWindowEvent(m_app.GetWindowId(), SDL_WINDOWEVENT_CLOSE);
+        });
+        return m_app.Run(commandLine);
+    }
+
+    test::CProgramFolder m_folder;
+    CWinApp m_app;
+};
+
+TEST_F(WinAppTest, EscEndsTheRunAndSavesTheConfiguration)
+{
+    EXPECT_TRUE(RunWithSteps("-nostartupdlg", {}));
+    EXPECT_FALSE(m_app.IsStartupDialogShown());
+    EXPECT_FALSE(m_app.IsOpen());
+    EXPECT_EQ(m_app.GetRunType(), 2);
+    EXPECT_GE(m_app.GetSceneView().GetFrameCount(), 1u);
+    EXPECT_TRUE(m_folder.Exists("Setting/Config.con"));
+    // Lists that were empty and unchanged are not written.
+    EXPECT_FALSE(m_folder.Exists("Setting/RecentModelFileNameList.txt"));
+}
+
+TEST_F(WinAppTest, KeysReachTheFrameOnlyWhileTheWindowIsActive)
+{
+    const bool isRunComplete = RunWithSteps(
+        "-nostartupdlg",
+        {{1,
+          [](CWinApp& app) {
+              platform::PushWindowEvent(app.GetWindowId(), SDL_WINDOWEVENT_FOCUS_GAINED);
+              platform::PushKey(app.GetWindowId(), "A", true);
+              platform::PushKey(app.GetWindowId(), "Left Shift", true);
+          }},
+         {2,
+          [](CWinApp& app) {
+              const platform::CInputState& keys = app.GetInputState();
+              EXPECT_TRUE(keys.IsDown('A'));
+              EXPECT_TRUE(keys.IsDown(platform::kVkShift));
+              EXPECT_TRUE(keys.IsDown(platform::kVkLShift));
+              EXPECT_FALSE(keys.IsDown('B'));
+              platform::PushWindowEvent(app.GetWindowId(), SDL_WINDOWEVENT_FOCUS_LOST);
+              platform::PushKey(app.GetWindowId(), "B", true);
+          }},
+         {3, [](CWinApp& app) { EXPECT_TRUE(app.GetInputState().IsClear()); }}});
+    EXPECT_TRUE(isRunComplete);
+}
+
+TEST_F(WinAppTest, DroppedFilesAreHandedOnInOneCallInOrder)
+{
+    const std::string models = m_folder.GetOsPath() + "/UserFile/Model/";
+    RunWithSteps("-nostartupdlg",
+                 {{1, [&](CWinApp& app) {
+                       platform::PushDropFiles(
+                           app.GetWindowId(),
+                           {"/elsewhere/x.pmx", models + "a.pmx", models + "b.pmx"});
+                   }}});
+    // Only the first file inside the model folder is taken from one drop.
+    EXPECT_THAT(m_app.GetSceneView().GetRecentList(CSceneView::kRecentModel).GetEntries(),
+                ::testing::ElementsAre("UserFile\\Model\\a.pmx"));
+    EXPECT_EQ(m_folder.ReadFile("Setting/RecentModelFileNameList.txt"),
+              "UserFile\\Model\\a.pmx\r\n");
+}
+
+TEST_F(WinAppTest, RestoringResizesTheDeviceAndMinimisingDoesNot)
+{
+    RunWithSteps(
+        "-nostartupdlg",
+        {{1,
+          [](CWinApp& app) {
+              graph::CGraph* graph = app.GetSceneView().GetGraph();
+              ASSERT_NE(graph, nullptr);
+              EXPECT_EQ(graph->GetWidth(), CWinApp::kDefaultClientWidth);
+              EXPECT_EQ(graph->GetHeight(), CWinApp::kDefaultClientHeight);
+              platform::PushWindowEvent(app.GetWindowId(), SDL_WINDOWEVENT_SIZE_CHANGED, 640, 360);
+          }},
+         {2,
+          [](CWinApp& app) {
+              EXPECT_EQ(app.GetSceneView().GetGraph()->GetWidth(), 640);
+              EXPECT_EQ(app.GetSceneView().GetGraph()->GetHeight(), 360);
+              platform::PushWindowEvent(app.GetWindowId(), SDL_WINDOWEVENT_MINIMIZED);
+          }},
+         {3, [](CWinApp& app) { EXPECT_EQ(app.GetSceneView().GetGraph()->GetWidth(), 640); }}});
+}
+
+TEST_F(WinAppTest, MouseAndSpeechMessages)
+{
+    RunWithSteps(
+        "-nostartupdlg",
+        {{1,
+          [](CWinApp& app) {
+              platform::PushMouseMotion(app.GetWindowId(), 321, 123);
+              platform::PushMouseWheel(app.GetWindowId(), -1);
+              app.PostMessage(CWinApp::kWmSpeechEvent, 12, text::Utf8ToCp932("こんにちは"));
+              // A final result without a text leaves the last one.
+              app.PostMessage(CWinApp::kWmSpeechEvent, 12 | (1u << 16), "ignored");
+              app.PostMessage(CWinApp::kWmSpeechEvent, 99, "");
+          }},
+         {2, [](CWinApp& app) {
+              EXPECT_EQ(app.GetMouseX(), 321);
+              EXPECT_EQ(app.GetMouseY(), 123);
+              EXPECT_EQ(app.GetSceneView().GetSpeechText(), text::Utf8ToCp932("こんにちは"));
+          }}});
+}
+
+TEST_F(WinAppTest, OnlyTheFirstSceneArgumentIsTriedAndItsFailureIsReported)
+{
+    ::testing::internal::CaptureStderr();
+    const bool isRunComplete = RunWithSteps("-nostartupdlg notes.txt first.SCN second.scn", {});
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(isRunComplete);
+    EXPECT_THAT(errors,
+                ::testing::HasSubstr("シーンファイル【 first.SCN 】\nの読み込みに失敗しました"));
+    EXPECT_THAT(errors, ::testing::Not(::testing::HasSubstr("second.scn")));
+}
+
+TEST_F(WinAppTest, SteamVROptionForcesSteamVRAndFallsBackToTheWindow)
+{
+    m_folder.WriteFile("Setting/Startup.setting.txt", "RunType2 = \"0\"; LanguageType2 = \"1\";");
+    ::testing::internal::CaptureStderr();
+    const bool isRunComplete = RunWithSteps("-steamvr -nostartupdlg", {});
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(isRunComplete);
+    EXPECT_EQ(m_app.GetRunType(), 1);
+    EXPECT_THAT(errors, ::testing::HasSubstr("Steam VR initialize error\n\n["));
+}
+
+TEST_F(WinAppTest, OculusFailureIsReportedInJapaneseAndTheProgramGoesOn)
+{
+    m_folder.WriteFile("Setting/Startup.setting.txt", "RunType2 = \"0\"; LanguageType2 = \"0\";");
+    ::testing::internal::CaptureStderr();
+    const bool isRunComplete = RunWithSteps("/nostartupdlg", {});
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(isRunComplete);
+    EXPECT_EQ(m_app.GetRunType(), 0);
+    EXPECT_THAT(errors, ::testing::HasSubstr("Oculusの初期化に失敗しました\n\n["));
+}
+
+TEST(WindowClassTest, OneRegistrationPerClassCountedByItsWindows)
+{
+    using platform::CWindowClass;
+    CWindowClass description;
+    description.style = platform::kCsDblClks;
+    CWindowClass::Register("TestClass", description);
+    CWindowClass::Register("TestClass", CWindowClass());
+    EXPECT_EQ(CWindowClass::GetWindowCount("TestClass"), 2);
+    EXPECT_EQ(CWindowClass::GetStyle("TestClass"), platform::kCsDblClks);
+    CWindowClass::Release("TestClass");
+    EXPECT_TRUE(CWindowClass::IsRegistered("TestClass"));
+    CWindowClass::Release("TestClass");
+    EXPECT_FALSE(CWindowClass::IsRegistered("TestClass"));
+    CWindowClass::Register("EDIT", description);
+    EXPECT_FALSE(CWindowClass::IsRegistered("EDIT"));
+}
+
+}  // namespace
