@@ -17,7 +17,7 @@ void DriveHeadless(CWinApp& app)
 {
     std::fprintf(
         stderr,
-        "Orrimo: no display; running headless on SDL's offscreen video driver. The "
+        "Orrimo: running headless on SDL's offscreen video driver (no display). The "
         "start-up dialog is accepted after %d frames and Esc is pressed after %d frames.\n",
         kHeadlessDialogFrames, static_cast<int>(kHeadlessFrames));
     app.SetStartupDialogHook([](int frame, uint32_t windowId) {
