@@ -217,7 +217,9 @@ void CPolyMotion::SetTime(double milliseconds)
     m_time = milliseconds;
     // The length is formed in 64 bits: frame counts near the top of the 32-bit range would
     // wrap when multiplied by 1000.
-    double length = static_cast<double>(uint64_t{GetLastFrame()} * 1000u / 30u);
+    // Whole milliseconds, truncated.
+    uint64_t wholeLength = uint64_t{GetLastFrame()} * 1000u / 30u;
+    double length = static_cast<double>(wholeLength);
     if (length <= 0.0) {
         m_frame = 0.0f;
         return;
@@ -276,12 +278,12 @@ bool CPolyMotion::GetBonePose(int32_t nameNumber, float frame, SBonePose& pose) 
     const SMotionBoneKey& a = *(next - 1);
     const SMotionBoneKey& b = *next;
     float u = (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame);
-    auto curve = [&](int channel) {
+    auto curve = [&](size_t channel) {
         const float* values = b.interpolation + 16 * channel;
         return EvaluateBezier(u, values[0], values[4], values[8], values[12]);
     };
     // A channel whose two keys agree needs no curve: a + (a - a) * c is a for any c.
-    auto channel = [&](float from, float to, int index) {
+    auto channel = [&](float from, float to, size_t index) {
         return from == to ? from : Lerp(from, to, curve(index));
     };
     pose.position = {channel(a.position.x, b.position.x, 0), channel(a.position.y, b.position.y, 1),
@@ -352,7 +354,7 @@ bool CPolyMotion::GetCameraPose(SCameraPose& pose) const
         const SMotionCameraKey& b = *next;
         float u = (m_frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame);
         // Each channel's four values are stored as x1, x2, y1, y2.
-        auto curve = [&](int channel) {
+        auto curve = [&](size_t channel) {
             const float* values = b.interpolation + 4 * channel;
             return EvaluateBezier(u, values[0], values[2], values[1], values[3]);
         };

@@ -119,7 +119,7 @@ TEST(PolySkeletonPose, BindPoseAndPaletteOfAnUnposedModel)
 SVector3 Skin(const std::vector<float>& palette, size_t bone, const SVector3& p)
 {
     const float* rows = palette.data() + bone * 12;
-    auto coordinate = [&](int r) {
+    auto coordinate = [&](size_t r) {
         return rows[r * 4] * p.x + rows[r * 4 + 1] * p.y + rows[r * 4 + 2] * p.z + rows[r * 4 + 3];
     };
     return {coordinate(0), coordinate(1), coordinate(2)};
