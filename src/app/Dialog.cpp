@@ -71,7 +71,11 @@ int CDialog::DoModal(const std::string& caption, int width, int height,
     const uint32_t windowId = SDL_GetWindowID(window.GetHandle());
 
     IMGUI_CHECKVERSION();
+    // A dialog opened from another dialog has a context of its own; the opener's comes back
+    // when this one closes.
+    ImGuiContext* opener = ImGui::GetCurrentContext();
     ImGuiContext* imgui = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui);
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsLight();
     ImVector<ImWchar> ranges;
@@ -114,6 +118,7 @@ int CDialog::DoModal(const std::string& caption, int width, int height,
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(imgui);
+    ImGui::SetCurrentContext(opener);
     window.DestroyContext(context);
     window.Destroy();
     return m_result;

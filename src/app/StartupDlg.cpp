@@ -1,5 +1,8 @@
 #include "app/StartupDlg.h"
 
+#include "app/SoundDeviceSelectDlg.h"
+#include "sound/SoundDevice.h"
+
 #include "foundation/FileSystem.h"
 #include "foundation/SettingText.h"
 #include "foundation/TextConvert.h"
@@ -141,9 +144,8 @@ bool CStartupDlg::OnInitDialog()
 {
     ApplyLanguage();
     SelectCurrentValues();
-    // The joypad and playback-device dialogs are not part of this version.
+    // The joypad dialog comes with the joypad layer.
     EnableWindow(kIdJoypadCustomize, false);
-    EnableWindow(kIdSoundDevice, false);
     SetFocus(kIdStart);
     return true;
 }
@@ -219,6 +221,11 @@ void CStartupDlg::OnCommand(int32_t id)
         case kIdCancel:
             EndDialog(-1);
             break;
+        case kIdSoundDevice: {
+            CSoundDeviceSelectDlg devices(sound::CSoundDevice::EnumerateDeviceNames());
+            devices.ShowSoundDeviceSelectDialog();
+            break;
+        }
         default:
             break;
     }
