@@ -173,9 +173,15 @@ int RunInspect(int argc, char** argv)
     }
     std::string path = filesystem::FromOsPath(argv[1]);
     std::vector<uint8_t> bytes;
-    EFileKind kind =
-        filesystem::ReadWholeFile(path, bytes) ? DetectKind(bytes) : EFileKind::Unknown;
+    bool isRead = filesystem::ReadWholeFile(path, bytes);
+    EFileKind kind = isRead ? DetectKind(bytes) : EFileKind::Unknown;
     bytes = {};
+    if (!isRead) {
+        std::fprintf(stderr, "orrimo-tool inspect: cannot read %s\n", argv[1]);
+    } else if (kind == EFileKind::Unknown) {
+        std::fprintf(stderr, "orrimo-tool inspect: %s is not a PMX, VMD, VPD, MQO or QXR file\n",
+                     argv[1]);
+    }
 
     CJsonObject json;
     bool ok = false;
