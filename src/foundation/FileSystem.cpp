@@ -26,7 +26,7 @@ std::vector<std::string> ListEntries(std::string_view folder, EEntryKind kind)
 {
     std::vector<std::string> names;
     std::string osFolder = ToOsPath(folder);
-    if (osFolder.empty()) osFolder = ".";
+    if (osFolder.empty()) osFolder.push_back('.');
     DIR* dir = ::opendir(osFolder.c_str());
     if (dir == nullptr) return names;
     while (dirent* entry = ::readdir(dir)) {

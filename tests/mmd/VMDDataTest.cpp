@@ -148,7 +148,9 @@ TEST(VMDDataTest, FailsOnTruncationExceptBeforeAnOptionalCount)
                      size == shadowEnd || size == bytes.size();
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_EQ(LoadImage(data, cut), loads) << size;
-        if (!loads) EXPECT_TRUE(data.GetBoneKeys().empty()) << size;
+        if (!loads) {
+            EXPECT_TRUE(data.GetBoneKeys().empty()) << size;
+        }
     }
 }
 

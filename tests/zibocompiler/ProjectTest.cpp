@@ -87,11 +87,12 @@ TEST(ProjectTest, StopsAtTheFirstFailingFileAndKeepsNoProgram)
 
 TEST(ProjectTest, ScriptFixturesCompile)
 {
-    std::filesystem::path scripts = std::filesystem::path(__FILE__).parent_path() / "scripts";
+    std::filesystem::path scripts =
+        std::filesystem::path(ORRIMO_TESTS_SOURCE_FOLDER) / "zibocompiler" / "scripts";
     CProject project;
     ASSERT_TRUE(project.Compile(filesystem::FromOsPath((scripts / "greeting").string())))
         << project.GetErrorText();
-    EXPECT_EQ(FunctionNames(project), "Start OnIdle OnTalk IsFirstTime Greet");
+    ASSERT_EQ(FunctionNames(project), "Start OnIdle OnTalk IsFirstTime Greet");
     EXPECT_EQ(project.GetCodeManager().GetFunctionCodes().Get(3).GetReturnTypeName(), "bool");
     ASSERT_TRUE(project.Compile(filesystem::FromOsPath((scripts / "mood").string())))
         << project.GetErrorText();

@@ -122,7 +122,7 @@ struct SMachine {
     }
     bool LoadFolder(const std::string& name)
     {
-        std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path().parent_path() /
+        std::filesystem::path folder = std::filesystem::path(ORRIMO_TESTS_SOURCE_FOLDER) /
                                        "zibocompiler" / "scripts" / name;
         if (!project.Compile(filesystem::FromOsPath(folder.string()))) return false;
         return vm.Load(project.GetCodeManager());
