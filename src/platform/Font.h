@@ -1,0 +1,57 @@
+// A system font found by family name through fontconfig and rasterised by FreeType into an 8-bit
+// coverage buffer: the program's only text renderer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class CFont {
+public:
+    CFont() = default;
+    CFont(const CFont&) = delete;
+    CFont& operator=(const CFont&) = delete;
+    ~CFont();
+
+    // Looks the family up with fontconfig and opens it at a character height of pixelHeight
+    // pixels (the em square). A family that is not installed is a failure, not a substitute.
+    // On failure the font that was open stays open.
+    bool Open(const std::string& family, int pixelHeight);
+    void Close();
+    bool IsOpen() const { return m_face != nullptr; }
+
+    const std::string& GetFamily() const { return m_family; }
+    const std::string& GetFilePath() const { return m_filePath; }
+    int GetPixelHeight() const { return m_pixelHeight; }
+    // Pixels from the top of a line to its baseline, and the font's own line spacing.
+    int GetAscent() const { return m_ascent; }
+    int GetLineHeight() const { return m_lineHeight; }
+
+    // Advance width in pixels of one line of UTF-8 text. Fails on bytes that are not UTF-8 and on
+    // a character the font has no glyph for.
+    bool MeasureLine(std::string_view utf8, int* width);
+    // Draws one line with its top-left corner at (x, y) into a coverage buffer of width × height
+    // bytes, rows pitch bytes apart, keeping the larger coverage where glyphs overlap; clipped to
+    // the buffer. The whole line is checked first, so a failure draws nothing.
+    bool DrawLine(std::string_view utf8, int x, int y, uint8_t* coverage, int width, int height,
+                  int pitch);
+
+    const std::string& GetErrorText() const { return m_errorText; }
+
+private:
+    bool DecodeLine(std::string_view utf8, std::u32string* codePoints);
+    bool CheckGlyphs(const std::u32string& codePoints);
+
+    void* m_library = nullptr;  // FT_Library
+    void* m_face = nullptr;     // FT_Face
+    std::string m_family;
+    std::string m_filePath;
+    int m_pixelHeight = 0;
+    int m_ascent = 0;
+    int m_lineHeight = 0;
+    std::string m_errorText;
+};
+
+}  // namespace platform
