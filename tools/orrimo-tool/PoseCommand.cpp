@@ -1,0 +1,171 @@
+// orrimo-tool pose MODEL MOTION FRAME: poses a PMX model by a VMD motion or VPD pose at one frame
+// as one animation step of the scene does it (motion, bone morphs, append rotation, IK, world
+// matrices; no physics) and prints every bone's world matrix.
+#include "ToolCommand.h"
+
+#include "foundation/FileSystem.h"
+#include "foundation/OsPath.h"
+#include "foundation/TextConvert.h"
+#include "mmd/PMXData.h"
+#include "model/PolySkeleton.h"
+#include "motion/PolyMotion.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr float kLoadScale = 0.079f;
+
+// The bone morphs of a model and the way the motion's morph weights reach them: a weight
+// applies every morph of that name, a group morph its members by their factors, each member at
+// most once per application.
+class CBoneMorphs {
+public:
+    explicit CBoneMorphs(const std::vector<mmd::SPMXMorph>& morphs) : m_morphs(morphs)
+    {
+        m_offsets.resize(morphs.size());
+        for (size_t i = 0; i < morphs.size(); ++i) {
+            m_byName[morphs[i].name].push_back(i);
+            if (morphs[i].type != mmd::PMX_MORPH_BONE) continue;
+            for (const mmd::SPMXBoneOffset& offset : morphs[i].boneOffsets) {
+                m_offsets[i].push_back(
+                    {offset.bone,
+                     {offset.translation[0], offset.translation[1], offset.translation[2]},
+                     {offset.rotation[0], offset.rotation[1], offset.rotation[2], offset.rotation[3]}});
+            }
+        }
+    }
+
+    // The active bone morphs for the motion's morph weights at its current frame.
+    std::vector<SActiveBoneMorph> Activate(const CPolyMotion& motion) const
+    {
+        std::vector<SActiveBoneMorph> active;
+        for (const SMorphWeight& weight : motion.GetMorphWeights()) {
+            auto found = m_byName.find(weight.name);
+            if (found == m_byName.end()) continue;
+            for (size_t morph : found->second) {
+                std::vector<bool> visited(m_morphs.size(), false);
+                Apply(morph, weight.weight, visited, active);
+            }
+        }
+        return active;
+    }
+
+private:
+    void Apply(size_t morph, float weight, std::vector<bool>& visited,
+               std::vector<SActiveBoneMorph>& active) const
+    {
+        const mmd::SPMXMorph& record = m_morphs[morph];
+        if (record.type == mmd::PMX_MORPH_BONE) {
+            active.push_back({weight, m_offsets[morph]});
+            return;
+        }
+        if (record.type != mmd::PMX_MORPH_GROUP) return;
+        for (const mmd::SPMXGroupOffset& member : record.groupOffsets) {
+            if (member.morph < 0 || static_cast<size_t>(member.morph) >= m_morphs.size()) continue;
+            if (visited[member.morph]) continue;
+            visited[member.morph] = true;
+            Apply(static_cast<size_t>(member.morph), weight * member.weight, visited, active);
+        }
+    }
+
+    const std::vector<mmd::SPMXMorph>& m_morphs;
+    std::vector<std::vector<SBoneMorphOffset>> m_offsets;  // by morph index, bone morphs only
+    std::unordered_map<std::string, std::vector<size_t>> m_byName;
+};
+
+// A frame number as given on the command line: a finite number not below zero.
+bool ParseFrame(const char* text, double& frame)
+{
+    errno = 0;
+    char* end = nullptr;
+    frame = std::strtod(text, &end);
+    return end != text && *end == '\0' && errno == 0 && std::isfinite(frame) && frame >= 0.0;
+}
+
+// Why the model reader refused a file: its own text where it gives one, else what a look at the
+// file shows.
+std::string DescribeModelFailure(const mmd::CPMXData& model, const std::string& path)
+{
+    if (!model.GetError().empty()) return text::Cp932ToUtf8(model.GetError());
+    std::vector<uint8_t> bytes;
+    if (!filesystem::ReadWholeFile(path, bytes)) return "the file cannot be read";
+    if (!mmd::CPMXData::IsPMXData(bytes.data(), bytes.size())) return "it is not a PMX file";
+    return "the PMX data is damaged or of an unsupported kind";
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: orrimo-tool pose MODEL MOTION|- FRAME\n");
+    return 2;
+}
+
+void PrintPose(const CPolySkeleton& skeleton)
+{
+    for (size_t i = 0; i < skeleton.GetBoneCount(); ++i) {
+        const CPolyBone& bone = skeleton.GetBone(i);
+        std::string line = std::to_string(i) + "\t" + text::Cp932ToUtf8(bone.name) + "\t";
+        char value[32];
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                std::snprintf(value, sizeof value, row + column == 0 ? "%.6f" : " %.6f",
+                              static_cast<double>(bone.worldMatrix.m[row][column]));
+                line += value;
+            }
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+int RunPose(int argc, char** argv)
+{
+    double frame = 0.0;
+    if (argc != 4 || !ParseFrame(argv[3], frame)) return Usage();
+    const char* modelArgument = argv[1];
+    const char* motionArgument = argv[2];
+    bool hasMotion = std::string_view(motionArgument) != "-";
+
+    mmd::CPMXData model;
+    std::string modelPath = filesystem::FromOsPath(modelArgument);
+    if (!model.Load(modelPath)) {
+        std::fprintf(stderr, "orrimo-tool pose: the model %s was not loaded: %s\n", modelArgument,
+                     DescribeModelFailure(model, modelPath).c_str());
+        return 1;
+    }
+    CPolySkeleton skeleton;
+    if (!skeleton.BuildFromPMX(model.GetBones(), kLoadScale)) {
+        std::fprintf(stderr, "orrimo-tool pose: the bones of the model %s are unusable: %s\n",
+                     modelArgument, text::Cp932ToUtf8(skeleton.GetError()).c_str());
+        return 1;
+    }
+    CPolyMotion motion;
+    if (hasMotion) {
+        if (!motion.Load(filesystem::FromOsPath(motionArgument), false, skeleton.GetBoneNames(),
+                         nullptr)) {
+            std::fprintf(stderr, "orrimo-tool pose: the motion %s was not loaded: %s\n",
+                         motionArgument, text::Cp932ToUtf8(motion.GetError()).c_str());
+            return 1;
+        }
+        motion.SetTime(frame * 1000.0 / CPolyMotion::kFramesPerSecond);
+        motion.SetPlaying(true);
+    }
+
+    CBoneMorphs boneMorphs(model.GetMorphs());
+    std::vector<SActiveBoneMorph> activeMorphs;
+    if (hasMotion) activeMorphs = boneMorphs.Activate(motion);
+    skeleton.UpdatePose(hasMotion ? &motion : nullptr, kLoadScale, activeMorphs);
+    PrintPose(skeleton);
+    return 0;
+}
+
+const CToolCommandRegistration registration({"pose", "MODEL MOTION|- FRAME", &RunPose});
+
+}  // namespace
