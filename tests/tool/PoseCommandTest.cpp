@@ -1,0 +1,226 @@
+// orrimo-tool pose on real files: the world matrices it prints against what the model and pose
+// files say, read here with the file readers alone.
+#include "TempFolder.h"
+#include "TestData.h"
+
+#include "foundation/TextConvert.h"
+#include "mmd/PMXData.h"
+#include "mmd/VMDData.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kLoadScale = 0.079;
+
+struct SPoseRun {
+    std::string output;
+    std::string errors;
+    int exitCode = -1;
+};
+
+SPoseRun RunPose(const std::string& arguments)
+{
+    test::CTempFolder folder;
+    std::string errorPath = folder.GetOsPath() + "/stderr.txt";
+    std::string command = std::string(ORRIMO_TOOL) + " pose " + arguments + " 2>'" + errorPath + "'";
+    SPoseRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
+    int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream errors(errorPath);
+    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    return run;
+}
+
+std::string Quoted(const std::string& relative) { return "'" + test::TestDataPath(relative) + "'"; }
+
+struct SBoneLine {
+    size_t index = 0;
+    std::string name;
+    double m[4][4] = {};
+};
+
+// One line per bone: index, tab, name, tab, sixteen numbers row by row.
+std::vector<SBoneLine> ParsePose(const std::string& output)
+{
+    std::vector<SBoneLine> bones;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t firstTab = line.find('\t');
+        size_t secondTab = line.find('\t', firstTab + 1);
+        EXPECT_NE(secondTab, std::string::npos) << line;
+        if (secondTab == std::string::npos) break;
+        SBoneLine bone;
+        bone.index = std::stoul(line.substr(0, firstTab));
+        bone.name = line.substr(firstTab + 1, secondTab - firstTab - 1);
+        std::istringstream values(line.substr(secondTab + 1));
+        for (auto& row : bone.m) {
+            for (double& value : row) values >> value;
+        }
+        EXPECT_FALSE(values.fail()) << line;
+        std::string rest;
+        EXPECT_FALSE(values >> rest) << "more than sixteen values: " << line;
+        bones.push_back(bone);
+    }
+    return bones;
+}
+
+mmd::CPMXData LoadGene()
+{
+    mmd::CPMXData gene;
+    EXPECT_TRUE(gene.Load(test::TestDataInternalPath("gene/Gene_light.pmx")));
+    return gene;
+}
+
+bool SameMatrix(const SBoneLine& a, const SBoneLine& b)
+{
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (a.m[row][column] != b.m[row][column]) return false;
+        }
+    }
+    return true;
+}
+
+// Without a motion every bone stands at its file position times the load scale, unrotated,
+// listed in file order under its name.
+TEST(PoseCommandTest, WithoutMotionGivesTheBindPose)
+{
+    mmd::CPMXData gene = LoadGene();
+    SPoseRun run = RunPose(Quoted("gene/Gene_light.pmx") + " - 0");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<SBoneLine> bones = ParsePose(run.output);
+    ASSERT_EQ(bones.size(), gene.GetBones().size());
+    for (size_t i = 0; i < bones.size(); ++i) {
+        const mmd::SPMXBone& record = gene.GetBones()[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bones[i].index, i);
+        EXPECT_EQ(bones[i].name, text::Cp932ToUtf8(record.name));
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                EXPECT_NEAR(bones[i].m[row][column], row == column ? 1.0 : 0.0, 1e-6);
+            }
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(bones[i].m[3][axis], record.position[axis] * kLoadScale, 2e-6);
+        }
+        EXPECT_EQ(bones[i].m[3][3], 1.0);
+    }
+}
+
+// A VPD pose on Gene: the centre bone, whose parent the pose leaves alone, takes the pose's
+// rotation and moves by the pose's translation times the load scale.
+TEST(PoseCommandTest, PoseFilePlacesTheCentreWhereItsKeySays)
+{
+    mmd::CPMXData gene = LoadGene();
+    mmd::CVMDData pose;
+    ASSERT_TRUE(pose.Load(test::TestDataInternalPath("three-mmd-examples/vpd/01.vpd")));
+    const std::string centre = "\x83\x5A\x83\x93\x83\x5E\x81\x5B";  // "センター" in code page 932
+    const mmd::SVMDBoneKey* key = nullptr;
+    for (const mmd::SVMDBoneKey& candidate : pose.GetBoneKeys()) {
+        if (pose.GetBoneNames()[candidate.nameNumber] == centre) key = &candidate;
+    }
+    ASSERT_NE(key, nullptr);
+    size_t index = 0;
+    while (index < gene.GetBones().size() && gene.GetBones()[index].name != centre) ++index;
+    ASSERT_LT(index, gene.GetBones().size());
+
+    SPoseRun run = RunPose(Quoted("gene/Gene_light.pmx") + " " +
+                           Quoted("three-mmd-examples/vpd/01.vpd") + " 0");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<SBoneLine> bones = ParsePose(run.output);
+    ASSERT_EQ(bones.size(), gene.GetBones().size());
+    const SBoneLine& bone = bones[index];
+
+    double x = key->rotation[0], y = key->rotation[1], z = key->rotation[2], w = key->rotation[3];
+    const double rotation[3][3] = {
+        {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)},
+        {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)},
+        {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)},
+    };
+    ASSERT_GT(1.0 - rotation[0][0], 0.1);  // the key really turns the bone
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_NEAR(bone.m[row][column], rotation[row][column], 1e-5) << row << column;
+        }
+    }
+    const float* bind = gene.GetBones()[index].position;
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(bone.m[3][axis], (bind[axis] + key->position[axis]) * kLoadScale, 2e-6);
+    }
+}
+
+// A dance motion moves the bones it turns, and the same command prints the same numbers again.
+TEST(PoseCommandTest, MotionTurnsTheBonesItKeysAndRepeatsExactly)
+{
+    mmd::CPMXData gene = LoadGene();
+    mmd::CVMDData motion;
+    ASSERT_TRUE(motion.Load(test::TestDataInternalPath("gene/motion/22_apology.vmd")));
+    std::vector<bool> isTurned(motion.GetBoneNames().size(), false);
+    for (const mmd::SVMDBoneKey& key : motion.GetBoneKeys()) {
+        if (key.rotation[3] < 0.999f) isTurned[key.nameNumber] = true;
+    }
+
+    SPoseRun bind = RunPose(Quoted("gene/Gene_light.pmx") + " - 0");
+    std::string arguments = Quoted("gene/Gene_light.pmx") + " " + Quoted("gene/motion/22_apology.vmd") + " 20";
+    SPoseRun first = RunPose(arguments);
+    SPoseRun second = RunPose(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(first.output, second.output);
+    std::vector<SBoneLine> rest = ParsePose(bind.output);
+    std::vector<SBoneLine> posed = ParsePose(first.output);
+    ASSERT_EQ(posed.size(), rest.size());
+
+    size_t checked = 0;
+    for (size_t n = 0; n < motion.GetBoneNames().size(); ++n) {
+        if (!isTurned[n]) continue;
+        for (size_t i = 0; i < gene.GetBones().size(); ++i) {
+            if (gene.GetBones()[i].name != motion.GetBoneNames()[n]) continue;
+            EXPECT_FALSE(SameMatrix(posed[i], rest[i])) << posed[i].name;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20u);
+}
+
+TEST(PoseCommandTest, FilesThatDoNotLoadAndUsageErrors)
+{
+    struct SCase {
+        std::string arguments;
+        int exitCode;
+        const char* message;  // part of what stderr says
+    } cases[] = {
+        {"/nonexistent/none.pmx - 0", 1, "/nonexistent/none.pmx"},
+        {Quoted("gene/Gene.pmd") + " - 0", 1, "not a PMX file"},
+        {Quoted("gene/Gene_light.pmx") + " /nonexistent/none.vmd 0", 1, "none.vmd"},
+        {Quoted("gene/Gene_light.pmx") + " " + Quoted("gene/Gene_light.pmx") + " 0", 1, "motion"},
+        {Quoted("gene/Gene_light.pmx") + " - ten", 2, "usage"},
+        {Quoted("gene/Gene_light.pmx") + " - 3x", 2, "usage"},
+        {Quoted("gene/Gene_light.pmx") + " - -5", 2, "usage"},
+        {Quoted("gene/Gene_light.pmx") + " -", 2, "usage"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        SPoseRun run = RunPose(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output, "");
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    }
+}
+
+}  // namespace
