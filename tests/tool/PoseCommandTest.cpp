@@ -11,6 +11,8 @@
 
 #include <sys/wait.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -32,7 +34,8 @@ SPoseRun RunPose(const std::string& arguments)
 {
     test::CTempFolder folder;
     std::string errorPath = folder.GetOsPath() + "/stderr.txt";
-    std::string command = std::string(ORRIMO_TOOL) + " pose " + arguments + " 2>'" + errorPath + "'";
+    std::string command =
+        std::string(ORRIMO_TOOL) + " pose " + arguments + " 2>'" + errorPath + "'";
     SPoseRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -46,7 +49,10 @@ SPoseRun RunPose(const std::string& arguments)
     return run;
 }
 
-std::string Quoted(const std::string& relative) { return "'" + test::TestDataPath(relative) + "'"; }
+std::string Quoted(const std::string& relative)
+{
+    return "'" + test::TestDataPath(relative) + "'";
+}
 
 struct SBoneLine {
     size_t index = 0;
@@ -177,7 +183,8 @@ TEST(PoseCommandTest, MotionTurnsTheBonesItKeysAndRepeatsExactly)
     }
 
     SPoseRun bind = RunPose(Quoted("gene/Gene_light.pmx") + " - 0");
-    std::string arguments = Quoted("gene/Gene_light.pmx") + " " + Quoted("gene/motion/22_apology.vmd") + " 20";
+    std::string arguments =
+        Quoted("gene/Gene_light.pmx") + " " + Quoted("gene/motion/22_apology.vmd") + " 20";
     SPoseRun first = RunPose(arguments);
     SPoseRun second = RunPose(arguments);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
@@ -196,6 +203,65 @@ TEST(PoseCommandTest, MotionTurnsTheBonesItKeysAndRepeatsExactly)
         }
     }
     EXPECT_GT(checked, 20u);
+}
+
+// A motion that only keys a morph: the model's bone morph of that name moves its bones by the
+// morph's offsets times 0.079 times the weight, and their children with them.
+TEST(PoseCommandTest, MotionMorphWeightDrivesBoneMorphs)
+{
+    const std::string wider = "\x83\x74\x83\x8C\x81\x5B\x83\x80\x8D\x4C";  // "フレーム広"
+    mmd::CPMXData glasses;
+    ASSERT_TRUE(
+        glasses.Load(test::TestDataInternalPath("mmdagent-ex-example/glasses/glasses.pmx")));
+    const mmd::SPMXMorph* morph = nullptr;
+    for (const mmd::SPMXMorph& candidate : glasses.GetMorphs()) {
+        if (candidate.name == wider) morph = &candidate;
+    }
+    ASSERT_NE(morph, nullptr);
+    ASSERT_EQ(morph->type, mmd::PMX_MORPH_BONE);
+    const std::vector<mmd::SPMXBone>& records = glasses.GetBones();
+    std::vector<std::array<double, 3>> ownOffset(records.size(), {0.0, 0.0, 0.0});
+    for (const mmd::SPMXBoneOffset& offset : morph->boneOffsets) {
+        ASSERT_EQ(offset.rotation[3], 1.0f);  // a pure translation morph
+        for (int axis = 0; axis < 3; ++axis)
+            ownOffset[offset.bone][axis] += offset.translation[axis];
+    }
+
+    // A VMD with no bone keys and one morph key: "フレーム広" at half weight on frame 0.
+    std::string vmd = std::string("Vocaloid Motion Data 0002").append(5, '\0');
+    vmd += std::string("glasses").append(13, '\0');
+    auto appendU32 = [&vmd](uint32_t value) {
+        vmd.append(reinterpret_cast<const char*>(&value), 4);
+    };
+    appendU32(0);
+    appendU32(1);
+    vmd += std::string(wider).append(15 - wider.size(), '\0');
+    appendU32(0);
+    float weight = 0.5f;
+    vmd.append(reinterpret_cast<const char*>(&weight), 4);
+    for (int list = 0; list < 3; ++list) appendU32(0);  // no camera, light or shadow keys
+    test::CTempFolder folder;
+    folder.WriteFile("wider.vmd", vmd);
+
+    SPoseRun run = RunPose(Quoted("mmdagent-ex-example/glasses/glasses.pmx") + " '" +
+                           folder.GetOsPath() + "/wider.vmd' 1");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<SBoneLine> bones = ParsePose(run.output);
+    ASSERT_EQ(bones.size(), records.size());
+    size_t moved = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        std::array<double, 3> shift = {0.0, 0.0, 0.0};
+        for (int32_t bone = static_cast<int32_t>(i); bone >= 0; bone = records[bone].parent) {
+            for (int axis = 0; axis < 3; ++axis) shift[axis] += ownOffset[bone][axis];
+        }
+        if (shift[0] != 0.0) ++moved;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(bones[i].m[3][axis],
+                        (records[i].position[axis] + shift[axis] * weight) * kLoadScale, 2e-6)
+                << bones[i].name << " " << axis;
+        }
+    }
+    EXPECT_GT(moved, 4u);
 }
 
 TEST(PoseCommandTest, FilesThatDoNotLoadAndUsageErrors)

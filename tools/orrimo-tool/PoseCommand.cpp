@@ -39,7 +39,8 @@ public:
                 m_offsets[i].push_back(
                     {offset.bone,
                      {offset.translation[0], offset.translation[1], offset.translation[2]},
-                     {offset.rotation[0], offset.rotation[1], offset.rotation[2], offset.rotation[3]}});
+                     {offset.rotation[0], offset.rotation[1], offset.rotation[2],
+                      offset.rotation[3]}});
             }
         }
     }
