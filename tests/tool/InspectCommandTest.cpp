@@ -1,35 +1,16 @@
 // orrimo-tool inspect on real files: the JSON a user sees and the exit code.
-#include "TestData.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 namespace {
 
-struct SRun {
-    std::string output;
-    int exitCode = -1;
-};
+using test::RunTool;
+using SRun = test::SToolRun;
 
-SRun RunTool(const std::string& arguments)
-{
-    SRun run;
-    std::string command = std::string(ORRIMO_TOOL) + " " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quoted(const std::string& relative) { return "'" + test::TestDataPath(relative) + "'"; }
+std::string Quoted(const std::string& relative) { return test::QuotedTestData(relative); }
 
 TEST(InspectCommandTest, ReportsWhatTheReadersRead)
 {
@@ -59,6 +40,8 @@ TEST(InspectCommandTest, MissingFileAndUnknownCommand)
     SRun missing = RunTool("inspect /nonexistent/none.pmx");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("\"ok\": false"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.errors.find("cannot read /nonexistent/none.pmx"), std::string::npos)
+        << missing.errors;
     EXPECT_EQ(RunTool("no-such-command").exitCode, 2);
     SRun version = RunTool("version");
     EXPECT_EQ(version.exitCode, 0);

@@ -2,6 +2,7 @@
 // files say, read here with the file readers alone.
 #include "TempFolder.h"
 #include "TestData.h"
+#include "ToolRun.h"
 
 #include "foundation/TextConvert.h"
 #include "mmd/PMXData.h"
@@ -24,35 +25,11 @@ namespace {
 
 constexpr double kLoadScale = 0.079;
 
-struct SPoseRun {
-    std::string output;
-    std::string errors;
-    int exitCode = -1;
-};
+using SPoseRun = test::SToolRun;
 
-SPoseRun RunPose(const std::string& arguments)
-{
-    test::CTempFolder folder;
-    std::string errorPath = folder.GetOsPath() + "/stderr.txt";
-    std::string command =
-        std::string(ORRIMO_TOOL) + " pose " + arguments + " 2>'" + errorPath + "'";
-    SPoseRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errors(errorPath);
-    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
-    return run;
-}
+SPoseRun RunPose(const std::string& arguments) { return test::RunTool("pose " + arguments); }
 
-std::string Quoted(const std::string& relative)
-{
-    return "'" + test::TestDataPath(relative) + "'";
-}
+std::string Quoted(const std::string& relative) { return test::QuotedTestData(relative); }
 
 struct SBoneLine {
     size_t index = 0;
