@@ -1,23 +1,16 @@
 // Plays arbitrary VMD images: every track is sampled over the whole length and far beyond it,
 // looping and not, and the frame must stay within the motion.
 #include "motion/PolyMotion.h"
+#include "SignedInput.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const char kSignature[30] = "Vocaloid Motion Data 0002";
-    std::vector<uint8_t> image;
-    if (size >= 25 && std::memcmp(data, kSignature, 25) == 0) {
-        image.assign(data, data + size);
-    } else {
-        image.assign(kSignature, kSignature + sizeof(kSignature));
-        image.insert(image.end(), data, data + size);
-    }
+    std::vector<uint8_t> image = WithSignature(data, size, kVMDHeader, kVMDSignatureSize);
     for (bool isLooping : {false, true}) {
         CPolyMotion motion;
         // Bind to the motion's own names, as a model with exactly those bones would.

@@ -62,20 +62,21 @@ private:
     static size_t IndexSizeOrOne(uint8_t size) { return (size == 2 || size == 4) ? size : 1; }
     size_t MinimumIndexSize(EGlobal global) const { return IndexSizeOrOne(m_globals[global]); }
 
-    // Texture, material, bone, morph and rigid body indices are signed, so -1 is "none" in
-    // every size.
-    bool ReadSignedIndex(EGlobal global, int32_t& value)
+    // An index of 1, 2 or 4 bytes as the globals say. Vertex indices are unsigned; texture,
+    // material, bone, morph and rigid body indices are signed, so -1 is "none" in every size.
+    template <typename Small, typename Medium>
+    bool ReadIndex(EGlobal global, int32_t& value)
     {
         switch (m_globals[global]) {
             case 1: {
-                int8_t small;
-                if (!m_reader.ReadInt8(small)) return false;
+                Small small;
+                if (!m_reader.ReadBytes(&small, sizeof small)) return false;
                 value = small;  // NOLINT(bugprone-signed-char-misuse): 0xFF is -1, "none"
                 return true;
             }
             case 2: {
-                int16_t medium;
-                if (!m_reader.ReadInt16(medium)) return false;
+                Medium medium;
+                if (!m_reader.ReadBytes(&medium, sizeof medium)) return false;
                 value = medium;
                 return true;
             }
@@ -86,26 +87,14 @@ private:
         }
     }
 
+    bool ReadSignedIndex(EGlobal global, int32_t& value)
+    {
+        return ReadIndex<int8_t, int16_t>(global, value);
+    }
+
     bool ReadVertexIndex(int32_t& value)
     {
-        switch (m_globals[GLOBAL_VERTEX_INDEX_SIZE]) {
-            case 1: {
-                uint8_t small;
-                if (!m_reader.ReadByte(small)) return false;
-                value = small;
-                return true;
-            }
-            case 2: {
-                uint16_t medium;
-                if (!m_reader.ReadUInt16(medium)) return false;
-                value = medium;
-                return true;
-            }
-            case 4:
-                return m_reader.ReadInt32(value);
-            default:
-                return false;
-        }
+        return ReadIndex<uint8_t, uint16_t>(GLOBAL_VERTEX_INDEX_SIZE, value);
     }
 
     bool ReadTextureIndex(int32_t& value)
