@@ -1,0 +1,95 @@
+#include "DemoContent.h"
+
+#include "DemoCharacter.h"
+#include "DemoDance.h"
+#include "DemoMusic.h"
+#include "DemoSong.h"
+#include "DemoStage.h"
+#include "DemoTexture.h"
+#include "PNGWriter.h"
+#include "VMDWriter.h"
+#include "WaveWriter.h"
+
+#include "foundation/FileSystem.h"
+#include "foundation/PathString.h"
+
+namespace {
+
+constexpr const char* kModelFolder = "UserFile\\Model\\Demo\\";
+constexpr const char* kMotionFolder = "UserFile\\Motion\\Demo\\";
+constexpr const char* kFieldFolder = "UserFile\\Field\\LightPlane\\";
+
+// Text files carry a UTF-8 byte-order mark so that readers need not guess.
+std::string WithByteOrderMark(const std::string& text) { return "\xEF\xBB\xBF" + text; }
+
+}  // namespace
+
+bool CDemoContent::Write()
+{
+    CDemoCharacter character;
+    CDemoTexture texture;
+    const SPicture atlas = texture.MakeAtlas();
+    const SPicture toon = texture.MakeToon();
+    if (!WriteFile(kModelPath, character.WriteModel()) ||
+        !WritePicture(std::string(kModelFolder) + CDemoCharacter::kTextureName, atlas.width,
+                      atlas.height, atlas.pixels) ||
+        !WritePicture(std::string(kModelFolder) + CDemoCharacter::kToonName, toon.width,
+                      toon.height, toon.pixels) ||
+        !WriteFile(std::string(kModelFolder) + "ReadMe.txt",
+                   WithByteOrderMark(CDemoCharacter::GetCredits()))) {
+        return false;
+    }
+
+    CDemoSong song;
+    CVMDWriter motion;
+    CDemoDance(character.GetSkeleton(), song).Write(motion);
+    CDemoMusic music(song);
+    if (!WriteFile(kMotionPath, motion.Write("オリ")) ||
+        !WriteFile(kMusicPath, CWaveWriter().Write(CDemoMusic::kSampleRate, music.Render())) ||
+        !WriteFile(std::string(kMotionFolder) + "ReadMe.txt",
+                   WithByteOrderMark(CDemoCharacter::GetCredits()))) {
+        return false;
+    }
+
+    CDemoStage stage;
+    const SPicture tile = texture.MakeFloorTile();
+    if (!WriteFile(kFieldPath, stage.MakeFloorDocument()) ||
+        !WritePicture(std::string(kFieldFolder) + CDemoStage::kFloorTexture, tile.width,
+                      tile.height, tile.pixels) ||
+        !WriteFile(kLoadingIconPath, stage.MakeRingDocument())) {
+        return false;
+    }
+    // The demo scene in "Setting" (the character above dancing to its music on the default
+    // field) joins here once the program's scene file writer can make it.
+    return true;
+}
+
+bool CDemoContent::WriteFile(std::string_view path, const std::vector<uint8_t>& bytes)
+{
+    std::string folder = filesystem::RemoveTrailingBackslash(filesystem::GetFolder(path));
+    if (!folder.empty() && !filesystem::CreateFolder(folder)) {
+        m_error = "cannot create the folder " + folder;
+        return false;
+    }
+    if (!filesystem::WriteWholeFile(path, bytes)) {
+        m_error = "cannot write " + std::string(path);
+        return false;
+    }
+    return true;
+}
+
+bool CDemoContent::WriteFile(std::string_view path, std::string_view text)
+{
+    return WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool CDemoContent::WritePicture(std::string_view path, int width, int height,
+                                const std::vector<SPixel>& pixels)
+{
+    std::vector<uint8_t> bytes = CPNGWriter().Write(width, height, pixels);
+    if (bytes.empty()) {
+        m_error = "cannot encode " + std::string(path);
+        return false;
+    }
+    return WriteFile(path, bytes);
+}
