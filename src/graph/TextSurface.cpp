@@ -34,6 +34,13 @@ const char* CTextSurface::GetInstalledFamily(const std::string& faceName)
     return nullptr;
 }
 
+const char* CTextSurface::GetFallbackFamily(const std::string& faceName)
+{
+    if (faceName == "ＭＳ ゴシック") return "Liberation Sans";
+    if (faceName == "Arial") return "IPAGothic";
+    return nullptr;
+}
+
 bool CTextSurface::Create(int width, int height, int size, int32_t languageIndex)
 {
     if (width <= 0 || height <= 0 || width > CSurface::kMaxDimension ||
@@ -53,6 +60,10 @@ bool CTextSurface::Create(int width, int height, int size, int32_t languageIndex
         m_errorText = font->GetErrorText();
         return false;
     }
+    // Texts the translation leaves in Japanese (file and model names, untranslated lines) still
+    // have to show under a Latin face, and Latin letters the Japanese face lacks the other way
+    // round. A fallback that is not installed only costs those characters.
+    if (const char* fallback = GetFallbackFamily(faceName)) font->AddFallback(fallback);
     CSurfacePtr surface(new CSurface);
     if (!surface->Create(width, height, 32)) {
         m_errorText = "the text image could not be created\n";

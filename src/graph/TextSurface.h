@@ -19,8 +19,9 @@ public:
     virtual ~CTextSurface() = default;
 
     // A cleared width × height image and the font of the interface language (language::kJapanese,
-    // kEnglish or kFrench) at a character height of size pixels. On failure the image and font
-    // that were there stay.
+    // kEnglish or kFrench) at a character height of size pixels, with the other language's face
+    // as a fallback for characters the chosen one lacks (Japanese text under a Latin face). On
+    // failure the image and font that were there stay.
     bool Create(int width, int height, int size, int32_t languageIndex);
     // Replaces the whole image with the text (code page 932), split into lines at line feeds
     // (carriage returns dropped), line i drawn with its top-left corner at (x, y + i × lineHeight).
@@ -36,12 +37,18 @@ public:
     // The installed family that stands for the face name, and its file.
     const std::string& GetFontFamily() const { return m_font->GetFamily(); }
     const std::string& GetFontFile() const { return m_font->GetFilePath(); }
+    const std::vector<std::string>& GetFallbackFamilies() const
+    {
+        return m_font->GetFallbackFamilies();
+    }
     int GetCharacterHeight() const { return m_characterHeight; }
     const std::string& GetErrorText() const { return m_errorText; }
 
     // The face each language draws with, and the installed family that provides it.
     static const char* GetFaceNameForLanguage(int32_t languageIndex);
     static const char* GetInstalledFamily(const std::string& faceName);
+    // The installed family that draws what the face's own family has no glyph for.
+    static const char* GetFallbackFamily(const std::string& faceName);
 
     // Pixel values in the image's byte order (blue, green, red, alpha).
     static constexpr uint8_t kPanelPixel[4] = {255, 255, 255, 128};

@@ -84,6 +84,27 @@ bool FindFontFile(const std::string& family, std::string* path, int* index, std:
     return true;
 }
 
+// Opens the family's file as a face of the library at the pixel height.
+bool OpenFace(FT_Library library, const std::string& family, int pixelHeight, FT_Face* opened,
+              std::string* path, std::string* error)
+{
+    int faceIndex = 0;
+    if (!FindFontFile(family, path, &faceIndex, error)) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path->c_str(), faceIndex, &face) != 0) {
+        *error = "the font file " + *path + " could not be opened\n";
+        return false;
+    }
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+        FT_Done_Face(face);
+        *error = "the font " + family + " cannot be sized to " + std::to_string(pixelHeight) +
+                 " pixels\n";
+        return false;
+    }
+    *opened = face;
+    return true;
+}
+
 // Pixels from a 26.6 fixed-point value, rounded up so that nothing drawn is cut off.
 int CeilPixels(FT_Pos value)
 {
@@ -99,6 +120,9 @@ CFont::~CFont()
 
 void CFont::Close()
 {
+    for (void* face : m_fallbackFaces) FT_Done_Face(AsFace(face));
+    m_fallbackFaces.clear();
+    m_fallbackFamilies.clear();
     if (m_face != nullptr) FT_Done_Face(AsFace(m_face));
     if (m_library != nullptr) FT_Done_FreeType(AsLibrary(m_library));
     m_face = nullptr;
@@ -116,26 +140,15 @@ bool CFont::Open(const std::string& family, int pixelHeight)
         m_errorText = "a font needs a family name and a character height of 1 to 4096 pixels\n";
         return false;
     }
-    std::string path;
-    int faceIndex = 0;
-    if (!FindFontFile(family, &path, &faceIndex, &m_errorText)) return false;
-
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         m_errorText = "FreeType could not be initialised\n";
         return false;
     }
+    std::string path;
     FT_Face face = nullptr;
-    if (FT_New_Face(library, path.c_str(), faceIndex, &face) != 0) {
+    if (!OpenFace(library, family, pixelHeight, &face, &path, &m_errorText)) {
         FT_Done_FreeType(library);
-        m_errorText = "the font file " + path + " could not be opened\n";
-        return false;
-    }
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
-        FT_Done_Face(face);
-        FT_Done_FreeType(library);
-        m_errorText = "the font " + family + " cannot be sized to " + std::to_string(pixelHeight) +
-                      " pixels\n";
         return false;
     }
     Close();
@@ -148,6 +161,22 @@ bool CFont::Open(const std::string& family, int pixelHeight)
     // Descenders reach below the baseline; the line holds both, whatever spacing the font asks.
     m_lineHeight = std::max(CeilPixels(face->size->metrics.height),
                             m_ascent + CeilPixels(-face->size->metrics.descender));
+    return true;
+}
+
+bool CFont::AddFallback(const std::string& family)
+{
+    if (!IsOpen()) {
+        m_errorText = "a fallback needs an open font\n";
+        return false;
+    }
+    std::string path;
+    FT_Face face = nullptr;
+    if (!OpenFace(AsLibrary(m_library), family, m_pixelHeight, &face, &path, &m_errorText)) {
+        return false;
+    }
+    m_fallbackFaces.push_back(face);
+    m_fallbackFamilies.push_back(family);
     return true;
 }
 
@@ -193,15 +222,23 @@ bool CFont::DecodeLine(std::string_view utf8, std::u32string* codePoints)
     return true;
 }
 
-bool CFont::CheckGlyphs(const std::u32string& codePoints)
+bool CFont::FindGlyphs(const std::u32string& codePoints, std::vector<SGlyph>* glyphs)
 {
+    glyphs->clear();
     for (char32_t codePoint : codePoints) {
-        if (FT_Get_Char_Index(AsFace(m_face), codePoint) == 0) {
+        SGlyph glyph{m_face, FT_Get_Char_Index(AsFace(m_face), codePoint)};
+        for (size_t i = 0; glyph.index == 0 && i < m_fallbackFaces.size(); ++i) {
+            glyph = {m_fallbackFaces[i], FT_Get_Char_Index(AsFace(m_fallbackFaces[i]), codePoint)};
+        }
+        if (glyph.index == 0) {
             char name[16];
             std::snprintf(name, sizeof(name), "U+%04X", static_cast<unsigned>(codePoint));
-            m_errorText = "the font " + m_family + " has no glyph for " + name + "\n";
+            m_errorText = "the font " + m_family;
+            for (const std::string& fallback : m_fallbackFamilies) m_errorText += ", " + fallback;
+            m_errorText += std::string(" has no glyph for ") + name + "\n";
             return false;
         }
+        glyphs->push_back(glyph);
     }
     return true;
 }
@@ -213,11 +250,12 @@ bool CFont::MeasureLine(std::string_view utf8, int* width)
         return false;
     }
     std::u32string codePoints;
-    if (!DecodeLine(utf8, &codePoints) || !CheckGlyphs(codePoints)) return false;
-    FT_Face face = AsFace(m_face);
+    std::vector<SGlyph> glyphs;
+    if (!DecodeLine(utf8, &codePoints) || !FindGlyphs(codePoints, &glyphs)) return false;
     FT_Pos advance = 0;
-    for (char32_t codePoint : codePoints) {
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, codePoint), FT_LOAD_DEFAULT) != 0) {
+    for (const SGlyph& glyph : glyphs) {
+        FT_Face face = AsFace(glyph.face);
+        if (FT_Load_Glyph(face, glyph.index, FT_LOAD_DEFAULT) != 0) {
             m_errorText = "the font " + m_family + " could not load a glyph\n";
             return false;
         }
@@ -239,12 +277,13 @@ bool CFont::DrawLine(std::string_view utf8, int x, int y, uint8_t* coverage, int
         return false;
     }
     std::u32string codePoints;
-    if (!DecodeLine(utf8, &codePoints) || !CheckGlyphs(codePoints)) return false;
-    FT_Face face = AsFace(m_face);
+    std::vector<SGlyph> glyphs;
+    if (!DecodeLine(utf8, &codePoints) || !FindGlyphs(codePoints, &glyphs)) return false;
     const long baseline = static_cast<long>(y) + m_ascent;
     FT_Pos penX = static_cast<FT_Pos>(x) * 64;
-    for (char32_t codePoint : codePoints) {
-        if (FT_Load_Glyph(face, FT_Get_Char_Index(face, codePoint), FT_LOAD_RENDER) != 0) {
+    for (const SGlyph& entry : glyphs) {
+        FT_Face face = AsFace(entry.face);
+        if (FT_Load_Glyph(face, entry.index, FT_LOAD_RENDER) != 0) {
             m_errorText = "the font " + m_family + " could not render a glyph\n";
             return false;
         }

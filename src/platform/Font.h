@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -19,10 +20,15 @@ public:
     // pixels (the em square). A family that is not installed is a failure, not a substitute.
     // On failure the font that was open stays open.
     bool Open(const std::string& family, int pixelHeight);
+    // Adds a family, opened at the same height, that draws the characters the open family (and
+    // the fallbacks added before it) have no glyph for. Lines keep the open family's metrics and
+    // baseline. On failure the font stays as it was.
+    bool AddFallback(const std::string& family);
     void Close();
     bool IsOpen() const { return m_face != nullptr; }
 
     const std::string& GetFamily() const { return m_family; }
+    const std::vector<std::string>& GetFallbackFamilies() const { return m_fallbackFamilies; }
     const std::string& GetFilePath() const { return m_filePath; }
     int GetPixelHeight() const { return m_pixelHeight; }
     // Pixels from the top of a line to its baseline, and the font's own line spacing.
@@ -30,7 +36,7 @@ public:
     int GetLineHeight() const { return m_lineHeight; }
 
     // Advance width in pixels of one line of UTF-8 text. Fails on bytes that are not UTF-8 and on
-    // a character the font has no glyph for.
+    // a character neither the font nor a fallback has a glyph for.
     bool MeasureLine(std::string_view utf8, int* width);
     // Draws one line with its top-left corner at (x, y) into a coverage buffer of width × height
     // bytes, rows pitch bytes apart, keeping the larger coverage where glyphs overlap; clipped to
@@ -41,11 +47,19 @@ public:
     const std::string& GetErrorText() const { return m_errorText; }
 
 private:
-    bool DecodeLine(std::string_view utf8, std::u32string* codePoints);
-    bool CheckGlyphs(const std::u32string& codePoints);
+    // A character's face (the open one or a fallback) and its glyph index there.
+    struct SGlyph {
+        void* face;
+        uint32_t index;
+    };
 
-    void* m_library = nullptr;  // FT_Library
-    void* m_face = nullptr;     // FT_Face
+    bool DecodeLine(std::string_view utf8, std::u32string* codePoints);
+    bool FindGlyphs(const std::u32string& codePoints, std::vector<SGlyph>* glyphs);
+
+    void* m_library = nullptr;           // FT_Library
+    void* m_face = nullptr;              // FT_Face
+    std::vector<void*> m_fallbackFaces;  // FT_Face each, in the order they were added
+    std::vector<std::string> m_fallbackFamilies;
     std::string m_family;
     std::string m_filePath;
     int m_pixelHeight = 0;

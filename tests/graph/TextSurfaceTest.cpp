@@ -59,6 +59,9 @@ std::string Cp932(const char* utf8)
     return text::Utf8ToCp932(utf8);
 }
 
+// The first character of code page 932's user-defined area (U+E000): no installed face has it.
+const std::string kUserDefined = "\xF0\x40";
+
 TEST(TextSurfaceTest, FontFollowsTheLanguage)
 {
     struct SCase {
@@ -79,11 +82,49 @@ TEST(TextSurfaceTest, FontFollowsTheLanguage)
         ASSERT_TRUE(expected.Open(c.family, 20));
         EXPECT_EQ(surface.GetFontFile(), expected.GetFilePath());
     }
-    // Kana in the Latin font is a missing glyph, not a box.
+    // A character no installed face has (code page 932's user-defined area) is a missing glyph,
+    // not a box.
     CTextSurface english;
     ASSERT_TRUE(english.Create(64, 32, 16, kEnglish));
-    EXPECT_FALSE(english.SetText(0, 0, 16, Cp932("設定")));
+    EXPECT_FALSE(english.SetText(0, 0, 16, kUserDefined));
     EXPECT_NE(english.GetErrorText().find("glyph"), std::string::npos);
+}
+
+// Kana and kanji under the Latin face come from the Japanese one, on the same baseline, and are
+// exactly the glyphs the Japanese face draws there.
+TEST(TextSurfaceTest, JapaneseTextUnderALatinFaceFallsBackToTheJapaneseFace)
+{
+    for (int32_t language : {kEnglish, kFrench}) {
+        CTextSurface surface;
+        ASSERT_TRUE(surface.Create(200, 40, 20, language));
+        ASSERT_EQ(surface.GetFallbackFamilies(), std::vector<std::string>{"IPAGothic"});
+        ASSERT_TRUE(surface.SetText(4, 6, 20, Cp932("設定を保存しました")))
+            << surface.GetErrorText();
+        const SBox box = CheckPixels(*surface.GetSurface());
+        EXPECT_GT(box.textPixels, 200);
+
+        platform::CFont latin, japanese;
+        ASSERT_TRUE(latin.Open("Liberation Sans", 20));
+        ASSERT_TRUE(japanese.Open("IPAGothic", 20));
+        std::vector<uint8_t> coverage(200 * 40, 0);
+        const int shift = latin.GetAscent() - japanese.GetAscent();  // the Latin baseline holds
+        ASSERT_TRUE(
+            japanese.DrawLine("設定を保存しました", 4, 6 + shift, coverage.data(), 200, 40, 200));
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const bool text = std::memcmp(surface.GetSurface()->GetPixelAddress(x, y),
+                                              CTextSurface::kTextPixel, 4) == 0;
+                ASSERT_EQ(text, coverage[y * 200 + x] != 0) << x << "," << y;
+            }
+        }
+    }
+    // Mixed lines keep Latin letters in the Latin face.
+    CTextSurface mixed;
+    ASSERT_TRUE(mixed.Create(300, 40, 20, kEnglish));
+    int mixedWidth = 0, latinWidth = 0, height = 0;
+    ASSERT_TRUE(mixed.MeasureText(20, "Model " + Cp932("初音ミク") + ".pmx", &mixedWidth, &height));
+    ASSERT_TRUE(mixed.MeasureText(20, "Model .pmx", &latinWidth, &height));
+    EXPECT_GT(mixedWidth, latinWidth + 3 * 20);
 }
 
 TEST(TextSurfaceTest, BadInputFailsAndKeepsWhatWasThere)
@@ -107,7 +148,7 @@ TEST(TextSurfaceTest, BadInputFailsAndKeepsWhatWasThere)
     ASSERT_TRUE(english.Create(40, 20, 16, kEnglish));
     ASSERT_TRUE(english.SetText(2, 2, 16, "Ab"));
     const std::vector<uint8_t> englishBefore = Pixels(*english.GetSurface());
-    EXPECT_FALSE(english.SetText(0, 0, 16, "Ab\n" + Cp932("あ")));
+    EXPECT_FALSE(english.SetText(0, 0, 16, "Ab\n" + Cp932("あ") + kUserDefined));
     EXPECT_EQ(Pixels(*english.GetSurface()), englishBefore);
     EXPECT_EQ(Pixels(*surface.GetSurface()), before);
 }
@@ -261,16 +302,20 @@ TEST(TextSurfaceTest, EveryLineOfTheLanguageFilesHasItsGlyphs)
                                    std::istreambuf_iterator<char>());
         CTextSurface surface;
         ASSERT_TRUE(surface.Create(1024, 64, 16, c.language));
+        // The language's own face alone, without the fallback, must have every glyph.
+        platform::CFont font;
+        ASSERT_TRUE(font.Open(CTextSurface::GetInstalledFamily(surface.GetFaceName()), 16));
         size_t start = 0;
         int lines = 0;
         while (start < contents.size()) {
             size_t end = contents.find('\n', start);
             if (end == std::string::npos) end = contents.size();
-            const std::string line = contents.substr(start, end - start);
+            std::string line = contents.substr(start, end - start);
             start = end + 1;
-            int width = 0, height = 0;
-            EXPECT_TRUE(surface.MeasureText(16, line, &width, &height))
-                << c.file << " line " << lines + 1 << ": " << surface.GetErrorText();
+            std::erase(line, '\r');
+            int width = 0;
+            EXPECT_TRUE(font.MeasureLine(text::Cp932ToUtf8(line), &width))
+                << c.file << " line " << lines + 1 << ": " << font.GetErrorText();
             ++lines;
         }
         EXPECT_GT(lines, 100) << c.file;

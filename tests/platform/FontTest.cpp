@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,6 +101,40 @@ TEST(FontTest, DrawsInsideTheMeasuredBoxAndClipsAtTheEdges)
     std::vector<uint8_t> small(8 * 8, 0);
     EXPECT_TRUE(font.DrawLine(line, -5, -6, small.data(), 8, 8, 8));
     EXPECT_TRUE(font.DrawLine(line, 4, 4, small.data(), 8, 8, 8));
+}
+
+// Characters the open family lacks come from the fallbacks, in the order they were added, with
+// their own advances; a character none of them has still fails and names every family.
+TEST(FontTest, FallbackFamiliesDrawWhatTheOpenFamilyLacks)
+{
+    platform::CFont font;
+    EXPECT_FALSE(font.AddFallback("IPAGothic"));
+    ASSERT_TRUE(font.Open("Liberation Sans", 20));
+    EXPECT_FALSE(font.AddFallback("No Such Family Orrimo"));
+    EXPECT_TRUE(font.GetFallbackFamilies().empty());
+    ASSERT_TRUE(font.AddFallback("IPAGothic")) << font.GetErrorText();
+
+    platform::CFont japanese;
+    ASSERT_TRUE(japanese.Open("IPAGothic", 20));
+    int latin = 0, kana = 0, mixed = 0;
+    ASSERT_TRUE(font.MeasureLine("Menu", &latin));
+    ASSERT_TRUE(japanese.MeasureLine("\xE3\x81\x82\xE3\x81\x84", &kana));  // あい
+    ASSERT_TRUE(font.MeasureLine("Menu\xE3\x81\x82\xE3\x81\x84", &mixed)) << font.GetErrorText();
+    EXPECT_NEAR(mixed, latin + kana, 1);
+    std::vector<uint8_t> coverage(120 * 30, 0);
+    ASSERT_TRUE(font.DrawLine("\xE3\x81\x82", 0, 0, coverage.data(), 120, 30, 120));
+    EXPECT_GT(std::count_if(coverage.begin(), coverage.end(), [](uint8_t c) { return c != 0; }),
+              20);
+
+    EXPECT_FALSE(font.MeasureLine("Menu \xEE\x80\x80", &mixed));  // U+E000: in neither
+    EXPECT_NE(font.GetErrorText().find("Liberation Sans, IPAGothic has no glyph for U+E000"),
+              std::string::npos)
+        << font.GetErrorText();
+
+    // Opening another family starts without fallbacks.
+    ASSERT_TRUE(font.Open("Liberation Sans", 16));
+    EXPECT_TRUE(font.GetFallbackFamilies().empty());
+    EXPECT_FALSE(font.MeasureLine("\xE3\x81\x82", &mixed));
 }
 
 }  // namespace
