@@ -7,6 +7,8 @@
 #include "foundation/SettingText.h"
 #include "model/PolyMaterial.h"
 #include "model/PolyMesh.h"
+#include "model/PolyMorphList.h"
+#include "model/PolyMorphWeights.h"
 #include "model/PolySkeleton.h"
 #include "model/PolyTexture.h"
 #include "model/PolyVertexBuffer.h"
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+class CDrawParam;
 class CRenderParam;
 class CShaderParam;
 class IPolyPhysics;
@@ -27,11 +30,14 @@ namespace graph {
 class C3DShaderManager;
 class CGraph;
 class CIndexBuffer;
+class CTexture;
 }  // namespace graph
 
 namespace mmd {
+class CMQOObject;
 class CPMXData;
-}
+class CQXRData;
+}  // namespace mmd
 
 namespace sound {
 class CSoundDevice;
@@ -115,14 +121,25 @@ public:
     CMotionManager& GetMotionManager() { return m_motionManager; }
     const std::string& GetMotionPath() const { return m_motionPath; }
 
-    // Morphs by name: see the morph list.
+    // Morphs by name: every morph of that name, group members by their factors.
     void ApplyMorph(std::string_view name, float weight);
     void SetMorphWeight(std::string_view name, float weight);
     void ResetVowelMorphs();
+    // The first morph steps of a frame, before Update: clears the active morphs and applies
+    // every weight-list entry above 0.
+    void ApplyMorphWeights();
+    const CPolyMorphList& GetMorphList() const { return m_morphList; }
+    CPolyMorphWeights& GetMorphWeights() { return m_morphWeights; }
+    const CPolyMorphWeights& GetMorphWeights() const { return m_morphWeights; }
 
     // The model's world matrix (its placement in the scene); the rigid bodies move with it.
     void SetPlacement(const geometry::SMatrix4& world);
     const geometry::SMatrix4& GetPlacement() const { return m_placement; }
+    // The drawing scale times the placement: what the model is drawn with.
+    geometry::SMatrix4 GetWorldMatrix() const;
+    // Where the model's sounds come from: the head bone ("頭") through the world matrix, or the
+    // model's origin without one.
+    geometry::SVector3 GetSoundPosition() const;
     void ResetPhysics();
     void ApplyPhysicsToBones();
     void SetAdjustBoneMode(int mode);
@@ -160,38 +177,70 @@ public:
 
 private:
     struct SSavedBonePose;
+    // The material morph factors of one material: colour × multiplier + adder.
+    struct SMaterialColours {
+        float diffuseMultiplier[4] = {1, 1, 1, 1};
+        float diffuseAdder[4] = {0, 0, 0, 0};
+        float tintMultiplier[4] = {1, 1, 1, 1};
+        float tintAdder[4] = {0, 0, 0, 0};
+        float edgeMultiplier[4] = {1, 1, 1, 1};
+        float edgeAdder[4] = {0, 0, 0, 0};
+        bool givesEdge = false;  // a material morph makes an edge where the material has none
+    };
 
     bool Fail(std::string message);
     bool FailLoad(std::string message);
+    // Everything but the motions, which bind again to the next skeleton.
+    void ClearModel();
     // PMX build steps, in load order.
-    bool CreateTextures(const std::vector<std::string>& paths, std::string_view folder,
+    bool CheckPMXIndices(const mmd::CPMXData& data);
+    bool CreateTextures(const std::vector<std::string>& paths, std::string_view modelPath,
                         bool textureFlag, graph::CGraph& graph);
     bool CreatePMXMaterials(const mmd::CPMXData& data, float loadScale, bool shadowCasterDefault);
     bool ReadMaterialFile(std::string_view path);
     bool CreatePMXMeshes(const mmd::CPMXData& data, float loadScale);
+    bool CreatePMXMorphs(const mmd::CPMXData& data, float loadScale, bool withSkeleton);
     bool ApplyMaterialSetting(const std::vector<SettingEntry>& settingKeys);
-    bool CreatePMXVertices(const mmd::CPMXData& data, float loadScale, graph::CGraph& graph);
+    bool CreatePMXVertices(const mmd::CPMXData& data, float loadScale, bool hasBones,
+                           graph::CGraph& graph);
     bool CreateIndexBuffer(graph::CGraph& graph);
     bool ApplyAdjustBoneMode(const std::vector<SettingEntry>& settingKeys);
     bool ApplyScaleKey(const std::vector<SettingEntry>& settingKeys);
-    void RestoreBonePoses(const std::vector<SSavedBonePose>& saved);
     std::vector<SSavedBonePose> SaveLockedBonePoses() const;
+    void RestoreBonePoses(const std::vector<SSavedBonePose>& saved);
     void ComputeWaterAndMirrorBounds(float waterHeight);
+    // QXR and MQO build steps.
+    bool BuildQXRSkeleton(const mmd::CQXRData& data, bool mirror);
+    bool CreateQXRVertices(const mmd::CQXRData& data, bool mirror, graph::CGraph& graph);
+    bool CreateQXRMeshes(const mmd::CQXRData& data, bool mirror);
+    bool CreateMQOVertices(const mmd::CMQOObject& document, bool hasTangents,
+                           graph::CGraph& graph);
 
     bool DrawMaterial(const SPolyDrawPass& pass, const CPolyMaterial& material,
-                      const CPolyMesh& mesh, bool isEdgePass, const float* world,
-                      graph::CGraph& graph);
+                      const CPolyMesh& mesh, bool isEdgePass, bool isDeviceMorphed,
+                      const float* world, graph::CGraph& graph);
     bool IsMaterialTranslucent(const CPolyMaterial& material, float alpha,
                                const SPolyDrawPass& pass) const;
+    void GetMaterialColours(const CPolyMaterial& material, SMaterialColours& colours) const;
+    bool HasUsableTexture(int32_t index, const CPolyMaterial& material) const;
     void BuildShaderParam(const SPolyDrawPass& pass, const CPolyMaterial& material,
-                          bool isEdgePass, bool isTranslucent, CShaderParam& param) const;
+                          bool isEdgePass, bool isTranslucent, bool isDeviceMorphed,
+                          CShaderParam& param) const;
+    void BuildDrawParam(const SPolyDrawPass& pass, const CPolyMaterial& material,
+                        const SMaterialColours& colours, CDrawParam& draw) const;
     bool BindMaterialTextures(const CPolyMaterial& material, graph::CGraph& graph) const;
+    // Binds the morphed vertices when a morph path made them, else the base vertices.
+    bool BindVertexSource(bool& isDeviceMorphed) const;
+    // Binds with the texture's own filtering but clamped coordinates.
+    static bool BindClamped(graph::CTexture& texture, int slot, graph::CGraph& graph);
     CPolyTexture* GetTexture(int32_t index) const;
 
     std::vector<std::unique_ptr<CPolyTexture>> m_textures;
     std::vector<std::unique_ptr<CPolyMaterial>> m_materials;
     std::vector<std::unique_ptr<CPolyMesh>> m_meshes;
     CPolySkeleton m_skeleton;
+    CPolyMorphList m_morphList;
+    CPolyMorphWeights m_morphWeights;
     CMotionManager m_motionManager;
     CPolyMotion* m_currentMotion = nullptr;
     std::string m_motionPath;
@@ -215,6 +264,7 @@ private:
     bool m_hasMirror = false;
     geometry::SVector3 m_mirrorMin;
     geometry::SVector3 m_mirrorMax;
+    int32_t m_mirrorMaterial = -1;  // the last mirror material
     uint32_t m_mirrorFirstIndex = 0;
     uint32_t m_mirrorIndexCount = 0;
 
