@@ -69,7 +69,8 @@ bool CTextSurface::Create(int width, int height, int size, int32_t languageIndex
         m_errorText = "the text image could not be created\n";
         return false;
     }
-    for (int y = 0; y < height; ++y) std::memset(surface->GetPixelAddress(0, y), 0, width * 4);
+    for (int y = 0; y < height; ++y)
+        std::memset(surface->GetPixelAddress(0, y), 0, static_cast<size_t>(width) * 4);
     m_surface = std::move(surface);
     m_font = std::move(font);
     m_characterHeight = size;

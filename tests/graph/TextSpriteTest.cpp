@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -76,7 +77,7 @@ protected:
         const int px = x - sprite.GetX(), py = y - sprite.GetY();
         std::vector<int> pixel(4);
         if (px < 0 || py < 0 || px >= panel.GetWidth() || py >= panel.GetHeight()) {
-            for (int i = 0; i < 4; ++i) pixel[i] = static_cast<int>(kClear[i] * 255 + 0.5f);
+            for (int i = 0; i < 4; ++i) pixel[i] = static_cast<int>(std::lround(kClear[i] * 255));
             return pixel;
         }
         const uint8_t* texel = panel.GetPixelAddress(px, py);
@@ -84,9 +85,10 @@ protected:
         const float alpha = texel[3] / 255.0f * colour[3];
         for (int i = 0; i < 3; ++i) {
             const float source = texel[i] / 255.0f * colour[i];
-            pixel[i] = static_cast<int>((source * alpha + kClear[i] * (1 - alpha)) * 255 + 0.5f);
+            pixel[i] =
+                static_cast<int>(std::lround((source * alpha + kClear[i] * (1 - alpha)) * 255));
         }
-        pixel[3] = static_cast<int>(alpha * 255 + 0.5f);
+        pixel[3] = static_cast<int>(std::lround(alpha * 255));
         return pixel;
     }
 
