@@ -1,6 +1,7 @@
 #include "graph/3DShader.h"
 
 #include "graph/DrawParam.h"
+#include "graph/MatrixBlock.h"
 #include "graph/RenderParam.h"
 
 #include <algorithm>
@@ -9,26 +10,6 @@
 
 namespace graph {
 namespace {
-
-void Multiply(const float* a, const float* b, float* out)
-{
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a[row * 4 + k] * b[k * 4 + column];
-            out[row * 4 + column] = sum;
-        }
-    }
-}
-
-// Column c of the row-major matrix becomes row c of the block.
-void StoreTransposed(const float* matrix, float* block)
-{
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column)
-            block[column * 4 + row] = matrix[row * 4 + column];
-    }
-}
 
 void Store4(float* block, float a, float b, float c, float d)
 {
@@ -72,8 +53,8 @@ void C3DShader::BuildViewConstants(const CRenderParam& render, const CDrawParam&
 {
     std::memset(block, 0, sizeof(block));
     float worldView[16], worldViewProjection[16];
-    Multiply(world, view, worldView);
-    Multiply(worldView, projection, worldViewProjection);
+    MultiplyMatrices(world, view, worldView);
+    MultiplyMatrices(worldView, projection, worldViewProjection);
     StoreTransposed(world, block + 0);
     StoreTransposed(view, block + 16);
     StoreTransposed(worldView, block + 32);
