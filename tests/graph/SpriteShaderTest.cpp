@@ -3,11 +3,14 @@
 #include "GLFixture.h"
 #include "TempFolder.h"
 #include "foundation/TextConvert.h"
+#include "graph/InputLayout.h"
 #include "graph/RenderTarget.h"
+#include "graph/Shader.h"
 #include "graph/ShaderArchive.h"
 #include "graph/ShaderArchiveMaker.h"
 #include "graph/Surface.h"
 #include "graph/Texture.h"
+#include "graph/VertexBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,48 @@ TEST_F(SpriteShaderTest, FeatureBitsSelectWhatThePixelShaderDoes)
             ExpectNear(PixelAt(*result, 100, 100), Rgba(half == 0 ? c.left : c.right), 2,
                        std::string(c.name) + (half == 0 ? " left" : " right"));
         }
+    }
+}
+
+// Pair 1 is loaded with every sprite but drawn by none of its draws: drawn here by hand from the
+// archive, it writes the colour premultiplied by alpha, where pair 0 writes it straight.
+TEST_F(SpriteShaderTest, PairOneWritesPremultipliedColour)
+{
+    CSurfacePtr image = MakeImage(1, 1, {{200, 100, 40, 128}});
+    auto texture = MakeTexture(image.get());
+    CSpriteShader sprite(&Graph());
+    ASSERT_TRUE(sprite.CreateQuad(2, 2, 0.5f, false, 0, false, false));
+    const auto& corners = sprite.GetVertices();
+    CShaderArchive archive;
+    ASSERT_TRUE(archive.Open(CSpriteShader::kArchivePath));
+    for (int pair = 0; pair < 2; ++pair) {
+        const int variant = CSpriteShader::GetVariantIndex(pair, false, false, false);
+        std::vector<uint8_t> vertex, pixel;
+        ASSERT_TRUE(archive.Read(2 * variant, vertex));
+        ASSERT_TRUE(archive.Read(2 * variant + 1, pixel));
+        graph::CShader shader(&Graph());
+        graph::CInputLayout layout(&Graph());
+        graph::CVertexBuffer quad(&Graph());
+        ASSERT_TRUE(shader.Create(vertex.data(), static_cast<uint32_t>(vertex.size()), pixel.data(),
+                                  static_cast<uint32_t>(pixel.size()),
+                                  CSpriteShader::kVertexBlockSize, 0,
+                                  CSpriteShader::kPixelBlockSize));
+        ASSERT_TRUE(layout.Create({1, 2, 6}, vertex.data(), static_cast<uint32_t>(vertex.size())));
+        ASSERT_TRUE(
+            quad.Create(sizeof(SSpriteVertex), false, corners.data(), sizeof(SSpriteVertex) * 4));
+        float vertexBlock[40], pixelBlock[16];
+        CSpriteShader::FillVertexBlock(kIdentity, kIdentity, 0, kWholeTexture, vertexBlock);
+        CSpriteShader::FillPixelBlock(kWhite, kNoColour, kNoColour, false, kNoColour, 0,
+                                      pixelBlock);
+        CSurfacePtr result = Render(
+            [&] {
+                return shader.Bind() && shader.UpdateVertexConstants(0, vertexBlock) &&
+                       shader.UpdatePixelConstants(pixelBlock) && layout.Bind() &&
+                       texture->Bind(CSpriteShader::kImageSlot, true) && quad.Bind() && quad.Draw();
+            },
+            {0, 0, 0, 0});
+        const SColour expected = pair == 0 ? SColour{200, 100, 40, 128} : SColour{100, 50, 20, 128};
+        ExpectNear(PixelAt(*result, 128, 128), Rgba(expected), 2, "pair " + std::to_string(pair));
     }
 }
 
