@@ -210,10 +210,8 @@ void CPolyRigidBody::ResetPhysics()
     for (const auto& rigid : m_rigids) rigid->ResetToBone();
 }
 
-void CPolyRigidBody::ResetSequence(const geometry::SMatrix4& modelWorld)
+void CPolyRigidBody::StopBodies()
 {
-    SetPlacement(modelWorld);
-    ResetPhysics();
     for (const auto& rigid : m_rigids) rigid->ClearVelocities();
     m_world.ClearForces();
 }

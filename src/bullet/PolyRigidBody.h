@@ -52,9 +52,10 @@ public:
     void SetPlacement(const geometry::SMatrix4& modelWorld) override;
     const geometry::SMatrix4& GetPlacement() const { return m_placement; }
     void ResetPhysics() override;
-    // The physics reset sequence: bodies moved with the placement and put on their bones, their
-    // velocities and the world's pending forces cleared.
-    void ResetSequence(const geometry::SMatrix4& modelWorld);
+    // The end of the physics reset sequence, after the placement and ResetPhysics: every body's
+    // velocities zero, its interpolation transform its current one, the world's pending forces
+    // cleared.
+    void StopBodies();
     void Wake();
     void CorrectToBone();
     // The bodies keep the skeleton and placement they were given; the arguments are the model's

@@ -272,7 +272,9 @@ TEST_F(CPhysicsFixture, ResetSequencePutsBodiesBackOnTheirBonesAtRest)
     skeleton.UpdateWorldMatrices();
     geometry::SMatrix4 placement;
     placement.SetTranslation({1.0f, 0.0f, 0.0f});
-    rigidBody.ResetSequence(placement);
+    rigidBody.SetPlacement(placement);
+    rigidBody.ResetPhysics();
+    rigidBody.StopBodies();
     EXPECT_NEAR(geometry::Distance(BodyPosition(hair), {1.0f, 8 * kLoadScale, 0}), 0.0f, 1e-4f);
     EXPECT_EQ(hair.bulletShape.GetBody()->getLinearVelocity().length(), 0.0f);
     EXPECT_EQ(hair.bulletShape.GetBody()->getAngularVelocity().length(), 0.0f);

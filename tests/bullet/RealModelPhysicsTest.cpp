@@ -52,7 +52,9 @@ struct SPhysicalModel {
         skeleton.UpdatePose(hasMotion ? &motion : nullptr, kLoadScale, {});
         rigidBody.SetPlacement(placement);
         ASSERT_TRUE(rigidBody.Build(data, kLoadScale, {}, skeleton)) << rigidBody.GetError();
-        rigidBody.ResetSequence(placement);
+        rigidBody.SetPlacement(placement);
+        rigidBody.ResetPhysics();
+        rigidBody.StopBodies();
     }
 
     void Frame(double milliseconds)

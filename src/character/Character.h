@@ -1,0 +1,97 @@
+// A PMX model placed in the scene: the model with its motions, its rigid bodies in the shared
+// physics world, its placement, motion-sync target, lip-sync switch and voice.
+#pragma once
+
+#include "bullet/PolyRigidBody.h"
+#include "character/PlayerBodySetting.h"
+#include "model/PolyObject.h"
+#include "motion/MathTypes.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace bullet {
+class CBullet;
+}
+namespace graph {
+class CGraph;
+}
+namespace sound {
+class CSoundBuffer;
+class CSoundDevice;
+}  // namespace sound
+
+class CCharacter {
+public:
+    // Metres per PMX unit for characters and fields.
+    static constexpr float kLoadScale = 0.079f;
+    // "キャラクターセッティングファイルの読み込みに失敗しました"
+    static constexpr std::string_view kSettingFileError =
+        "\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x83\x5A\x83\x62\x83\x65\x83\x42\x83\x93"
+        "\x83\x4F\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9"
+        "\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    // "キャラクターファイルの読み込みに失敗しました"
+    static constexpr std::string_view kModelFileError =
+        "\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC"
+        "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+
+    CCharacter(bullet::CBullet& world, bool renderFlag);
+    virtual ~CCharacter();
+    CCharacter(const CCharacter&) = delete;
+    CCharacter& operator=(const CCharacter&) = delete;
+
+    // The model part of loading a character: the setting file beside it, the PMX with its
+    // rigid bodies, the player keys and arm limits for a player body, one animation step and
+    // the physics reset. An empty path clears the model. A setting file with a syntax error
+    // leaves GetNotification set and loads without keys; a failed load leaves the character
+    // without a model and GetErrorText holds the message, a line break and the model's reason.
+    bool LoadModel(std::string_view path, bool isPlayer, bool textureFlag, graph::CGraph& graph);
+    void ClearModel();
+
+    // Metres.
+    void SetPosition(float x, float y, float z);
+    // Degrees; the rotation is that of Ry * Rx * Rz (row-vector matrices).
+    void SetRotation(float x, float y, float z);
+    void SetRotation(const geometry::SQuaternion& rotation);
+    const geometry::SVector3& GetPosition() const { return m_position; }
+    const geometry::SQuaternion& GetRotation() const { return m_rotation; }
+    // R(rotation) * T(position): the model's placement.
+    geometry::SMatrix4 GetPlacement() const;
+
+    // Bodies moved with the placement and put on their bones, their motion stopped.
+    void ResetPhysicsSequence();
+
+    void SetMotionSyncTarget(int index) { m_motionSyncTarget = index; }
+    int GetMotionSyncTarget() const { return m_motionSyncTarget; }
+    void SetLipSync(bool isOn) { m_isLipSync = isOn; }
+    bool IsLipSync() const { return m_isLipSync; }
+    bool GetRenderFlag() const { return m_renderFlag; }
+
+    // The voice plays from the head bone ("頭"), or from the model's origin without one.
+    void SetVoice(std::unique_ptr<sound::CSoundBuffer> voice);
+    sound::CSoundBuffer* GetVoice() const { return m_voice.get(); }
+    void UpdateVoicePosition(sound::CSoundDevice& device);
+
+    CPolyObject& GetModel() { return m_model; }
+    const CPolyObject& GetModel() const { return m_model; }
+    CPolyRigidBody& GetRigidBody() { return m_rigidBody; }
+    const CPlayerBodySetting& GetPlayerBodySetting() const { return m_playerBodySetting; }
+    const std::string& GetNotification() const { return m_notification; }
+    const std::string& GetErrorText() const { return m_errorText; }
+
+private:
+    void ApplyPlacement();
+
+    CPolyRigidBody m_rigidBody;  // before the model: the model refers to it until cleared
+    CPolyObject m_model;
+    CPlayerBodySetting m_playerBodySetting;
+    geometry::SVector3 m_position;
+    geometry::SQuaternion m_rotation;
+    int m_motionSyncTarget = -1;
+    bool m_isLipSync = false;
+    bool m_renderFlag = true;
+    std::unique_ptr<sound::CSoundBuffer> m_voice;
+    std::string m_notification;
+    std::string m_errorText;
+};
