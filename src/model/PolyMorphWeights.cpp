@@ -120,13 +120,11 @@ bool CPolyMorphWeights::UpdateVertices(int32_t morphMode, graph::CGraph* graph,
     return m_vertices.Update(morphMode, graph, base, m_activeVertexMorphs);
 }
 
-// Every weight-list entry of the morph's name carries the same weight, since weights are only
-// set by name; the first one is enough.
-bool CPolyMorphWeights::IsSuppressed(const CPolyMorph& morph) const
+// Weights are only ever set by name, so every entry of one name carries the same weight and the
+// morph's own entry tells whether its name is suppressed.
+bool CPolyMorphWeights::IsSuppressed(int32_t index) const
 {
-    std::span<const int32_t> entries = m_morphs->FindByName(morph.name);
-    return std::any_of(entries.begin(), entries.end(),
-                       [this](int32_t index) { return m_weightList[index].weight < 0.0f; });
+    return m_weightList[static_cast<size_t>(index)].weight < 0.0f;
 }
 
 void CPolyMorphWeights::ApplyIndex(int32_t index, float weight)
@@ -156,7 +154,7 @@ void CPolyMorphWeights::ApplyIndex(int32_t index, float weight)
 void CPolyMorphWeights::ApplyMember(int32_t index, float weight)
 {
     CPolyMorph& morph = m_morphs->GetMorph(static_cast<size_t>(index));
-    if (IsSuppressed(morph)) return;
+    if (IsSuppressed(index)) return;
     switch (morph.kind) {
         case kMorphGroup:
             m_groupStack.push_back({index, weight, 0});

@@ -102,7 +102,7 @@ private:
         size_t nextMember;
     };
 
-    bool IsSuppressed(const CPolyMorph& morph) const;
+    bool IsSuppressed(int32_t index) const;
     // Applies one morph with a fresh visited set; groups are walked with an explicit stack so
     // that a long chain of groups in a damaged file cannot exhaust the call stack.
     void ApplyIndex(int32_t index, float weight);
