@@ -52,8 +52,9 @@ std::string CharacterName(size_t index)
 
 // Smallest sizes in the image: a string is at least its zero byte.
 constexpr size_t kStringSize = 1;
-constexpr size_t kMorphWeightSize = kStringSize + 4;
-constexpr size_t kPosedBoneSize = kStringSize + 7 * 4;
+constexpr size_t kFloatSize = sizeof(float);
+constexpr size_t kMorphWeightSize = kStringSize + kFloatSize;
+constexpr size_t kPosedBoneSize = kStringSize + 7 * kFloatSize;
 
 }  // namespace
 
@@ -169,17 +170,17 @@ bool CSceneFileReader::ReadRenderSettings(SSceneRenderSettings& render)
 
 size_t CSceneFileReader::GetCharacterRecordMinimumSize() const
 {
-    size_t size = 2 * kStringSize + 3 * 4;    // model and motion paths, position
-    size += (m_version < 3 ? 3 : 4) * 4;      // orientation
-    if (m_version >= 5) size += kStringSize;  // voice path
-    if (m_version >= 9) size += 2 * 4;        // size factors
-    if (m_version >= 1) size += 4;            // morph-weight count
-    if (m_version >= 2) size += 4;            // adjust-bone mode
-    if (m_version >= 4) size += 1;            // look at me
-    if (m_version >= 12) size += 1;           // look at controller
-    if (m_version >= 11) size += 2;           // close eyes, skirt
-    if (m_version >= 8) size += 4;            // motion link
-    if (m_version >= 10) size += 4;           // posed-bone count
+    size_t size = 2 * kStringSize + 3 * kFloatSize;  // model and motion paths, position
+    size += (m_version < 3 ? 3 : 4) * kFloatSize;    // orientation
+    if (m_version >= 5) size += kStringSize;         // voice path
+    if (m_version >= 9) size += 2 * kFloatSize;      // size factors
+    if (m_version >= 1) size += 4;                   // morph-weight count
+    if (m_version >= 2) size += 4;                   // adjust-bone mode
+    if (m_version >= 4) size += 1;                   // look at me
+    if (m_version >= 12) size += 1;                  // look at controller
+    if (m_version >= 11) size += 2;                  // close eyes, skirt
+    if (m_version >= 8) size += 4;                   // motion link
+    if (m_version >= 10) size += 4;                  // posed-bone count
     return size;
 }
 
