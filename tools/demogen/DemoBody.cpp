@@ -59,7 +59,10 @@ SVector3 CDemoBody::OnFace(float x, float y, float lift)
     return point + normal * lift;
 }
 
-SSkin CDemoBody::Bone(std::string_view name) const { return {m_skeleton.Find(name), -1, 1.0f}; }
+SSkin CDemoBody::Bone(std::string_view name) const
+{
+    return {m_skeleton.Find(name), -1, 1.0f};
+}
 
 SSkin CDemoBody::Blend(std::string_view first, std::string_view second, float firstWeight) const
 {
@@ -80,8 +83,8 @@ void CDemoBody::AddTube(EDemoPart part, const std::vector<SRing>& rings, int col
         const SRing& ring = rings[i];
         SVector3 along = rings[std::min(last, i + 1)].centre - rings[i == 0 ? 0 : i - 1].centre;
         along = geometry::Normalize(along);
-        SVector3 hint = std::abs(geometry::Dot(along, kFront)) > 0.9f ? SVector3{0.0f, 1.0f, 0.0f}
-                                                                       : kFront;
+        SVector3 hint =
+            std::abs(geometry::Dot(along, kFront)) > 0.9f ? SVector3{0.0f, 1.0f, 0.0f} : kFront;
         SVector3 across = geometry::Normalize(hint - along * geometry::Dot(hint, along));
         SVector3 sideways = geometry::Cross(along, across);
         // s = 0 lies at the back, so that the texture's seam is out of sight.
@@ -126,9 +129,8 @@ void CDemoBody::AddEllipsoid(EDemoPart part, const SVector3& centre, const SVect
 
 void CDemoBody::AddHead()
 {
-    const SVector3 axes[3] = {{kHeadRadii.x, 0.0f, 0.0f},
-                              {0.0f, kHeadRadii.y, 0.0f},
-                              {0.0f, 0.0f, -kHeadRadii.z}};
+    const SVector3 axes[3] = {
+        {kHeadRadii.x, 0.0f, 0.0f}, {0.0f, kHeadRadii.y, 0.0f}, {0.0f, 0.0f, -kHeadRadii.z}};
     AddEllipsoid(DEMO_PART_SKIN, kHeadCentre, axes, Bone("頭"), 28, 18);
     std::vector<SRing> neck = {
         {{0.0f, 14.1f, 0.05f}, 0.50f, 0.55f, 0.0f, Blend("上半身2", "首", 0.5f)},
@@ -158,9 +160,9 @@ void CDemoBody::AddHair()
                       0.16f * frontness * (0.5f + 0.5f * std::cos(phi * 22.0f));
         float theta = reach * t;
         SSurfacePoint point;
-        point.position = centre + SVector3{0.0f, radii.y * std::cos(theta), 0.0f} +
-                         SVector3{radii.x * std::sin(phi), 0.0f, -radii.z * std::cos(phi)} *
-                             std::sin(theta);
+        point.position =
+            centre + SVector3{0.0f, radii.y * std::cos(theta), 0.0f} +
+            SVector3{radii.x * std::sin(phi), 0.0f, -radii.z * std::cos(phi)} * std::sin(theta);
         point.u = s;
         point.v = t;
         point.skin = head;
@@ -185,16 +187,17 @@ void CDemoBody::AddTwinTail(size_t chainIndex)
     const size_t segments = chain.size();
     for (size_t k = 0; k <= segments; ++k) {
         float v = static_cast<float>(k) / static_cast<float>(segments);
-        SSkin skin = k == 0           ? Bone(bone(0))
+        SSkin skin = k == 0          ? Bone(bone(0))
                      : k == segments ? Bone(bone(segments - 1))
                                      : Blend(bone(k - 1), bone(k), 0.5f);
         float radius = jointRadii[std::min<size_t>(k, 4)];
         if (k == segments) radius = 0.0f;
         rings.push_back({joints[k], radius * 0.85f, radius, v, skin});
         if (k == segments) break;
-        rings.push_back({(joints[k] + joints[k + 1]) * 0.5f, middleRadii[std::min<size_t>(k, 3)] * 0.85f,
-                         middleRadii[std::min<size_t>(k, 3)], v + 0.5f / static_cast<float>(segments),
-                         Bone(bone(k))});
+        rings.push_back({(joints[k] + joints[k + 1]) * 0.5f,
+                         middleRadii[std::min<size_t>(k, 3)] * 0.85f,
+                         middleRadii[std::min<size_t>(k, 3)],
+                         v + 0.5f / static_cast<float>(segments), Bone(bone(k))});
     }
     AddTube(DEMO_PART_HAIR, rings, 14);
 
@@ -269,8 +272,8 @@ void CDemoBody::AddSkirt()
         float blend = position - static_cast<float>(first);
         int a = (first % chainCount + chainCount) % chainCount;
         int b = (a + 1) % chainCount;
-        int row = std::clamp(static_cast<int>(std::lround(t * static_cast<float>(levels))), 0,
-                             levels);
+        int row =
+            std::clamp(static_cast<int>(std::lround(t * static_cast<float>(levels))), 0, levels);
         float angle = 2.0f * kPi * s;
         SVector3 outward{std::sin(angle), 0.0f, -std::cos(angle)};
         SSurfacePoint point;
@@ -363,7 +366,8 @@ void CDemoBody::AddHand(int side)
         std::vector<SRing> rings;
         SVector3 root = m_skeleton.GetPosition(names.front());
         SVector3 tip = m_skeleton.GetTailPosition(m_skeleton.Find(names.back()));
-        SVector3 first = geometry::Normalize(m_skeleton.GetPosition(names.size() > 1 ? names[1] : names[0]) - root);
+        SVector3 first = geometry::Normalize(
+            m_skeleton.GetPosition(names.size() > 1 ? names[1] : names[0]) - root);
         rings.push_back({root - first * 0.15f, 0.10f, 0.11f, 0.0f, Bone(names.front())});
         for (size_t k = 0; k < names.size(); ++k) {
             SSkin skin = k == 0 ? Bone(names[0]) : Blend(names[k - 1], names[k], 0.5f);
@@ -409,6 +413,6 @@ void CDemoBody::AddLeg(int side)
 
     const SVector3 ankle = m_skeleton.GetPosition(s + "足首");
     const SVector3 shoeAxes[3] = {{0.55f, 0.0f, 0.0f}, {0.0f, 0.6f, 0.0f}, {0.0f, 0.0f, -1.2f}};
-    AddEllipsoid(DEMO_PART_SHOES, {ankle.x, 0.55f, ankle.z - 0.4f}, shoeAxes, Bone(s + "足首"),
-                 16, 10, 0.02f);
+    AddEllipsoid(DEMO_PART_SHOES, {ankle.x, 0.55f, ankle.z - 0.4f}, shoeAxes, Bone(s + "足首"), 16,
+                 10, 0.02f);
 }

@@ -77,7 +77,10 @@ std::string CDemoCharacter::GetCredits()
            "when Orrimo is built.\r\nYou are free to use, change and share them.\r\n";
 }
 
-std::vector<uint8_t> CDemoCharacter::WriteModel() const { return CPMXWriter().Write(m_model); }
+std::vector<uint8_t> CDemoCharacter::WriteModel() const
+{
+    return CPMXWriter().Write(m_model);
+}
 
 void CDemoCharacter::AddMaterials(const std::vector<int32_t>& indexCounts)
 {

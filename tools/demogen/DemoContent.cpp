@@ -20,7 +20,10 @@ constexpr const char* kMotionFolder = "UserFile\\Motion\\Demo\\";
 constexpr const char* kFieldFolder = "UserFile\\Field\\LightPlane\\";
 
 // Text files carry a UTF-8 byte-order mark so that readers need not guess.
-std::string WithByteOrderMark(const std::string& text) { return "\xEF\xBB\xBF" + text; }
+std::string WithByteOrderMark(const std::string& text)
+{
+    return "\xEF\xBB\xBF" + text;
+}
 
 }  // namespace
 

@@ -17,12 +17,17 @@ const SVMDCurve kBoneCurve{40, 10, 88, 117};
 const SVMDCurve kCameraCurve{45, 10, 83, 117};
 const char* const kVowels[5] = {"あ", "い", "う", "え", "お"};
 
-SVector3 Direction(float x, float y, float z) { return geometry::Normalize(SVector3{x, y, z}); }
-SVector3 Mirror(const SVector3& v) { return {-v.x, v.y, v.z}; }
+SVector3 Direction(float x, float y, float z)
+{
+    return geometry::Normalize(SVector3{x, y, z});
+}
+SVector3 Mirror(const SVector3& v)
+{
+    return {-v.x, v.y, v.z};
+}
 
 // Both arms: the left as given, the right its mirror image.
-void SetArms(SVector3 upperArm[2], SVector3 forearm[2], const SVector3& upper,
-             const SVector3& fore)
+void SetArms(SVector3 upperArm[2], SVector3 forearm[2], const SVector3& upper, const SVector3& fore)
 {
     upperArm[0] = upper;
     forearm[0] = fore;
@@ -30,7 +35,10 @@ void SetArms(SVector3 upperArm[2], SVector3 forearm[2], const SVector3& upper,
     forearm[1] = Mirror(fore);
 }
 
-SQuaternion Turn(float angle) { return geometry::RotationAxis(kUp, angle); }
+SQuaternion Turn(float angle)
+{
+    return geometry::RotationAxis(kUp, angle);
+}
 
 SQuaternion Euler(const SVector3& angles)
 {
@@ -81,7 +89,7 @@ SQuaternion CDemoDance::FromTo(const SVector3& from, const SVector3& to)
 CDemoDance::SPose CDemoDance::Standing() const
 {
     SPose pose;
-    pose.centre = {0.0f, -0.45f, 0.0f};
+    pose.centre = {0.0f, -0.9f, 0.0f};
     SetArms(pose.upperArm, pose.forearm, Direction(0.42f, -0.9f, 0.05f),
             Direction(0.35f, -0.92f, -0.15f));
     pose.foot[0] = {0.15f, 0.0f, 0.0f};
@@ -103,7 +111,7 @@ CDemoDance::SPose CDemoDance::Sway(int h) const
 {
     SPose pose = Standing();
     float wave = std::sin(2.0f * kPi * static_cast<float>(h) / 8.0f);
-    pose.centre = {0.7f * wave, h % 2 == 0 ? -0.85f : -0.45f, 0.0f};
+    pose.centre = {0.5f * wave, h % 2 == 0 ? -1.2f : -0.9f, 0.0f};
     pose.upperBody.z = -0.06f * wave;
     pose.head.z = 0.08f * wave;
     pose.upperArm[0] = Direction(0.42f, -0.9f, 0.3f * wave);
@@ -119,7 +127,7 @@ CDemoDance::SPose CDemoDance::KneeLifts(int h) const
     int beat = h / 2;
     bool isLifted = h % 2 == 1;
     int side = beat % 2;  // 0: the left knee comes up, 1: the right
-    pose.centre = {0.0f, isLifted ? -0.35f : -0.9f, 0.0f};
+    pose.centre = {0.0f, isLifted ? -0.85f : -1.2f, 0.0f};
     if (isLifted) {
         pose.centre.x = side == 0 ? -0.45f : 0.45f;
         pose.foot[side] = pose.foot[side] + SVector3{0.0f, 1.3f, -0.7f};
@@ -141,7 +149,7 @@ CDemoDance::SPose CDemoDance::Turn(int h) const
 {
     SPose pose = Standing();
     pose.turn = 2.0f * kPi * static_cast<float>(h - 64) / 16.0f;
-    pose.centre.y = h % 2 == 0 ? -0.8f : -0.5f;
+    pose.centre.y = h % 2 == 0 ? -1.15f : -0.9f;
     SetArms(pose.upperArm, pose.forearm, Direction(0.85f, -0.35f, 0.0f),
             Direction(0.8f, -0.2f, -0.3f));
     // The feet step round with the body, one lifted at a time.
@@ -160,7 +168,7 @@ CDemoDance::SPose CDemoDance::Claps(int h) const
 {
     SPose pose = Standing();
     bool isClap = h % 2 == 0;
-    pose.centre.y = isClap ? -0.85f : -0.45f;
+    pose.centre.y = isClap ? -1.2f : -0.9f;
     pose.head.x = isClap ? 0.12f : 0.0f;
     SetArms(pose.upperArm, pose.forearm, Direction(0.25f, -0.55f, -0.8f),
             isClap ? Direction(-0.62f, 0.1f, -0.78f) : Direction(0.15f, 0.1f, -0.98f));
@@ -172,7 +180,7 @@ CDemoDance::SPose CDemoDance::Pointing(int h) const
     SPose pose = Standing();
     float wave = std::sin(2.0f * kPi * static_cast<float>(h) / 8.0f);
     int side = h % 8 < 4 ? 0 : 1;
-    pose.centre = {0.8f * wave, h % 2 == 0 ? -0.95f : -0.4f, 0.0f};
+    pose.centre = {0.55f * wave, h % 2 == 0 ? -1.3f : -0.9f, 0.0f};
     pose.foot[0] = {0.35f, 0.0f, 0.0f};
     pose.foot[1] = {-0.35f, 0.0f, 0.0f};
     const SVector3 up = Direction(0.5f, 0.85f, -0.2f);

@@ -21,8 +21,8 @@ private:
     // Where the body is at one half beat. Directions and offsets are in model space; index 0 is
     // the left side, 1 the right.
     struct SPose {
-        geometry::SVector3 centre;  // offset of the centre bone from its bind position
-        float turn = 0.0f;          // about the vertical, radians
+        geometry::SVector3 centre;     // offset of the centre bone from its bind position
+        float turn = 0.0f;             // about the vertical, radians
         geometry::SVector3 upperBody;  // Euler angles x, y, z
         geometry::SVector3 lowerBody;
         geometry::SVector3 head;

@@ -70,8 +70,8 @@ SSurfacePoint CDemoFace::DiscPoint(const SVector3& centre, const SShape& shape, 
     float shutY = -0.22f * shape.halfHeight + 0.12f * (1.0f - x * x) + y * 0.04f;
     float localY = openY + (shutY - openY) * shape.lidDrop;
     SSurfacePoint point;
-    point.position = CDemoBody::OnFace(centre.x + x * shape.halfWidth, centre.y + localY,
-                                       kFeatureLift);
+    point.position =
+        CDemoBody::OnFace(centre.x + x * shape.halfWidth, centre.y + localY, kFeatureLift);
     point.u = 0.5f + 0.5f * x;
     point.v = 0.5f - 0.5f * y;
     return point;

@@ -9,7 +9,10 @@ namespace {
 constexpr double kTau = 2.0 * std::numbers::pi;
 constexpr double kSecondsPerHalfBeat = 0.25;
 
-double Frequency(int pitch) { return 440.0 * std::pow(2.0, (pitch - 69) / 12.0); }
+double Frequency(int pitch)
+{
+    return 440.0 * std::pow(2.0, (pitch - 69) / 12.0);
+}
 
 // A small deterministic noise source (xorshift), values in -1 ... 1.
 class CNoise {
@@ -183,7 +186,8 @@ std::vector<float> CDemoMusic::Pad(int pitch, double seconds) const
         double phase = std::fmod(frequency * t, 1.0);
         double triangle = 1.0 - 4.0 * std::abs(phase - 0.5);
         double shimmer = 0.5 * std::sin(kTau * frequency * 1.003 * t);
-        voice[i] = static_cast<float>(0.035 * (triangle + shimmer) * Envelope(t, seconds, 0.25, 0.3));
+        voice[i] =
+            static_cast<float>(0.035 * (triangle + shimmer) * Envelope(t, seconds, 0.25, 0.3));
     }
     return voice;
 }

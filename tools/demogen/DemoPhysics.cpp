@@ -18,7 +18,8 @@ constexpr uint8_t kSimulated = 1;
 uint16_t MaskOf(uint8_t group)
 {
     constexpr uint16_t kBodyBit = 1u << CDemoPhysics::kBodyGroup;
-    constexpr uint16_t kSwingBits = (1u << CDemoPhysics::kSkirtGroup) | (1u << CDemoPhysics::kHairGroup);
+    constexpr uint16_t kSwingBits =
+        (1u << CDemoPhysics::kSkirtGroup) | (1u << CDemoPhysics::kHairGroup);
     return group == CDemoPhysics::kBodyGroup ? kSwingBits : kBodyBit;
 }
 
@@ -120,8 +121,8 @@ void CDemoPhysics::AddChain(const std::vector<int32_t>& chain, int32_t anchorBod
         SVector3 from = m_skeleton.GetPosition(bone);
         SVector3 to = m_skeleton.GetTailPosition(bone);
         float taper = 1.0f - 0.15f * static_cast<float>(k);
-        int32_t body = AddCapsule(m_skeleton.GetBones()[static_cast<size_t>(bone)].name, bone,
-                                  from, to, radius * taper, group, kSimulated);
+        int32_t body = AddCapsule(m_skeleton.GetBones()[static_cast<size_t>(bone)].name, bone, from,
+                                  to, radius * taper, group, kSimulated);
         AddJoint(previous, body, from, k == 0 ? rootLimit : limit);
         previous = body;
     }

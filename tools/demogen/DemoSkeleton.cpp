@@ -15,7 +15,10 @@ constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr const char* kFingerNames[] = {"人指", "中指", "薬指", "小指"};
 constexpr const char* kDigits[] = {"１", "２", "３"};
 
-SVector3 Mirror(const SVector3& v, int side) { return {v.x * static_cast<float>(side), v.y, v.z}; }
+SVector3 Mirror(const SVector3& v, int side)
+{
+    return {v.x * static_cast<float>(side), v.y, v.z};
+}
 
 }  // namespace
 
@@ -33,7 +36,10 @@ CDemoSkeleton::CDemoSkeleton()
     AddSkirt();
 }
 
-std::string CDemoSkeleton::SideName(int side) { return side > 0 ? "左" : "右"; }
+std::string CDemoSkeleton::SideName(int side)
+{
+    return side > 0 ? "左" : "右";
+}
 
 int32_t CDemoSkeleton::Find(std::string_view name) const
 {
@@ -55,12 +61,12 @@ SVector3 CDemoSkeleton::GetTailPosition(int32_t bone) const
     if (record.HasFlag(mmd::PMX_BONE_TAIL_IS_BONE)) {
         return record.tailBone >= 0 ? GetPosition(record.tailBone) : GetPosition(bone);
     }
-    return GetPosition(bone) + SVector3{record.tailOffset[0], record.tailOffset[1],
-                                        record.tailOffset[2]};
+    return GetPosition(bone) +
+           SVector3{record.tailOffset[0], record.tailOffset[1], record.tailOffset[2]};
 }
 
-int32_t CDemoSkeleton::Add(std::string_view name, const SVector3& position,
-                           std::string_view parent, uint16_t extraFlags)
+int32_t CDemoSkeleton::Add(std::string_view name, const SVector3& position, std::string_view parent,
+                           uint16_t extraFlags)
 {
     mmd::SPMXBone bone;
     bone.name = std::string(name);
@@ -125,8 +131,8 @@ void CDemoSkeleton::AddLegIK(int side)
     const int32_t ankle = Find(s + "足首");
     const int32_t toe = Find(s + "つま先");
 
-    int32_t footIK = Add(s + "足ＩＫ", GetPosition(ankle), "全ての親",
-                         mmd::PMX_BONE_MOVABLE | mmd::PMX_BONE_IK);
+    int32_t footIK =
+        Add(s + "足ＩＫ", GetPosition(ankle), "全ての親", mmd::PMX_BONE_MOVABLE | mmd::PMX_BONE_IK);
     mmd::SPMXBone& foot = m_bones[static_cast<size_t>(footIK)];
     SetTailOffset(footIK, {0.0f, 0.0f, 1.5f});
     foot.ikTarget = ankle;
@@ -247,8 +253,8 @@ void CDemoSkeleton::AddSkirt()
             float radius = kTopRadius + kFlare * static_cast<float>(level);
             SVector3 position = outward * radius;
             position.y = kTopHeight - kDrop * static_cast<float>(level);
-            std::string name = "スカート" + std::to_string(chainIndex + 1) + "_" +
-                               std::to_string(level + 1);
+            std::string name =
+                "スカート" + std::to_string(chainIndex + 1) + "_" + std::to_string(level + 1);
             int32_t bone = Add(name, position, parent);
             if (!chain.empty()) LinkTail(chain.back(), bone);
             chain.push_back(bone);

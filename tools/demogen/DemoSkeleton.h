@@ -40,8 +40,8 @@ public:
     static std::string SideName(int side);
 
 private:
-    int32_t Add(std::string_view name, const geometry::SVector3& position,
-                std::string_view parent, uint16_t extraFlags = 0);
+    int32_t Add(std::string_view name, const geometry::SVector3& position, std::string_view parent,
+                uint16_t extraFlags = 0);
     void LinkTail(int32_t bone, int32_t tail);
     void SetTailOffset(int32_t bone, const geometry::SVector3& offset);
     void AddTrunk();

@@ -27,7 +27,10 @@ public:
     virtual ~CDemoSong() = default;
 
     // The motion frame of a half beat (half beats fall between frames; they are rounded up).
-    static uint32_t FrameOfHalfBeat(int halfBeat) { return static_cast<uint32_t>((halfBeat * kFramesPerBeat + 1) / 2); }
+    static uint32_t FrameOfHalfBeat(int halfBeat)
+    {
+        return static_cast<uint32_t>((halfBeat * kFramesPerBeat + 1) / 2);
+    }
     // The chord's root of a bar as a MIDI note number in the bass octave, and its triad.
     static int BassRoot(int bar);
     static std::vector<int> Triad(int bar);

@@ -24,6 +24,5 @@ public:
 private:
     // Adds a triangle whose face turns towards `outward`.
     static void AddTriangle(mmd::SMQOObject& object, int32_t a, int32_t b, int32_t c,
-                            const float outward[3], const uint32_t colors[3],
-                            const float uv[6]);
+                            const float outward[3], const uint32_t colors[3], const float uv[6]);
 };

@@ -19,7 +19,10 @@ SColour Mix(const SColour& a, const SColour& b, float t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-SColour Scale(const SColour& a, float s) { return {a.r * s, a.g * s, a.b * s}; }
+SColour Scale(const SColour& a, float s)
+{
+    return {a.r * s, a.g * s, a.b * s};
+}
 
 // 0 outside [edge0, edge1], 1 beyond edge1, smooth between.
 float SmoothStep(float edge0, float edge1, float x)
@@ -39,7 +42,10 @@ SPixel ToPixel(const SColour& colour)
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
 
 // Painters of one cell: local coordinates x to the right, y down, both 0 ... 1.
-SColour PaintSkin(float, float y) { return Mix({1.0f, 0.89f, 0.84f}, {0.99f, 0.85f, 0.80f}, y); }
+SColour PaintSkin(float, float y)
+{
+    return Mix({1.0f, 0.89f, 0.84f}, {0.99f, 0.85f, 0.80f}, y);
+}
 
 SColour PaintEye(float x, float y)
 {
@@ -100,7 +106,10 @@ SColour PaintSkirt(float x, float y)
     return Mix(colour, {0.96f, 0.95f, 1.0f}, SmoothStep(0.90f, 0.93f, y));
 }
 
-SColour PaintShoes(float, float y) { return Mix({0.42f, 0.22f, 0.20f}, {0.22f, 0.10f, 0.10f}, y); }
+SColour PaintShoes(float, float y)
+{
+    return Mix({0.42f, 0.22f, 0.20f}, {0.22f, 0.10f, 0.10f}, y);
+}
 
 SColour PaintSocks(float, float y)
 {
@@ -115,7 +124,10 @@ SColour PaintRibbon(float, float y)
     return Mix(colour, {1.0f, 0.92f, 0.95f}, std::abs(y - 0.5f) < 0.06f ? 0.9f : 0.0f);
 }
 
-SColour PaintBlank(float, float) { return {1.0f, 1.0f, 1.0f}; }
+SColour PaintBlank(float, float)
+{
+    return {1.0f, 1.0f, 1.0f};
+}
 
 }  // namespace
 

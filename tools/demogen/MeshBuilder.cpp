@@ -57,7 +57,9 @@ void CMeshBuilder::AddTriangles(const SSurface& surface, int32_t first)
 {
     const int stride = surface.columns + 1;
     auto at = [&](int row, int column) { return first + row * stride + column; };
-    auto position = [&](int32_t index) { return PositionOf(m_vertices[static_cast<size_t>(index)]); };
+    auto position = [&](int32_t index) {
+        return PositionOf(m_vertices[static_cast<size_t>(index)]);
+    };
 
     SVector3 centre;
     for (size_t i = static_cast<size_t>(first); i < m_vertices.size(); ++i) {
@@ -106,7 +108,9 @@ void CMeshBuilder::FormNormals(const SSurface& surface, int32_t first)
         SVector3 normal = AreaNormal(PositionOf(m_vertices[static_cast<size_t>(indices[i])]),
                                      PositionOf(m_vertices[static_cast<size_t>(indices[i + 1])]),
                                      PositionOf(m_vertices[static_cast<size_t>(indices[i + 2])]));
-        for (size_t k = 0; k < 3; ++k) sums[static_cast<size_t>(indices[i + k] - first)] = sums[static_cast<size_t>(indices[i + k] - first)] + normal;
+        for (size_t k = 0; k < 3; ++k)
+            sums[static_cast<size_t>(indices[i + k] - first)] =
+                sums[static_cast<size_t>(indices[i + k] - first)] + normal;
     }
     for (int row = 0; row <= surface.rows; ++row) {
         size_t begin = static_cast<size_t>(row * stride);
@@ -121,15 +125,20 @@ void CMeshBuilder::FormNormals(const SSurface& surface, int32_t first)
         SVector3 rowSum;
         for (int column = 0; column <= surface.columns; ++column) {
             size_t i = begin + static_cast<size_t>(column);
-            if (geometry::Distance(PositionOf(m_vertices[static_cast<size_t>(first) + i]), rowStart) > 1e-5f) isPole = false;
+            if (geometry::Distance(PositionOf(m_vertices[static_cast<size_t>(first) + i]),
+                                   rowStart) > 1e-5f)
+                isPole = false;
             rowSum = rowSum + sums[i];
         }
         if (!isPole) continue;
-        for (int column = 0; column <= surface.columns; ++column) sums[begin + static_cast<size_t>(column)] = rowSum;
+        for (int column = 0; column <= surface.columns; ++column)
+            sums[begin + static_cast<size_t>(column)] = rowSum;
     }
     for (size_t i = 0; i < count; ++i) {
         SVector3 normal = geometry::Normalize(sums[i]);
-        if (geometry::Length(normal) == 0.0f) normal = surface.facing ? geometry::Normalize(*surface.facing) : SVector3{0.0f, 1.0f, 0.0f};
+        if (geometry::Length(normal) == 0.0f)
+            normal =
+                surface.facing ? geometry::Normalize(*surface.facing) : SVector3{0.0f, 1.0f, 0.0f};
         mmd::SPMXVertex& vertex = m_vertices[static_cast<size_t>(first) + i];
         vertex.normal[0] = normal.x;
         vertex.normal[1] = normal.y;
@@ -140,13 +149,15 @@ void CMeshBuilder::FormNormals(const SSurface& surface, int32_t first)
 std::vector<int32_t> CMeshBuilder::GetFaceIndices() const
 {
     std::vector<int32_t> all;
-    for (const std::vector<int32_t>& indices : m_indices) all.insert(all.end(), indices.begin(), indices.end());
+    for (const std::vector<int32_t>& indices : m_indices)
+        all.insert(all.end(), indices.begin(), indices.end());
     return all;
 }
 
 std::vector<int32_t> CMeshBuilder::GetIndexCounts() const
 {
     std::vector<int32_t> counts;
-    for (const std::vector<int32_t>& indices : m_indices) counts.push_back(static_cast<int32_t>(indices.size()));
+    for (const std::vector<int32_t>& indices : m_indices)
+        counts.push_back(static_cast<int32_t>(indices.size()));
     return counts;
 }

@@ -37,8 +37,8 @@ struct SSurfacePoint {
 struct SSurface {
     int material = 0;
     SAtlasCell cell;
-    int columns = 8;  // steps of s
-    int rows = 8;     // steps of t
+    int columns = 8;         // steps of s
+    int rows = 8;            // steps of t
     bool isWrapped = false;  // s = 0 and s = 1 are the same seam
     // Outward side: when set, faces turn towards it; otherwise away from the surface's centre.
     std::optional<geometry::SVector3> facing;

@@ -317,7 +317,10 @@ void CPMXWriter::WriteIndex(int32_t index, uint8_t size)
     }
 }
 
-void CPMXWriter::WriteCount(size_t count) { m_maker.WriteInt32(static_cast<int32_t>(count)); }
+void CPMXWriter::WriteCount(size_t count)
+{
+    m_maker.WriteInt32(static_cast<int32_t>(count));
+}
 
 uint8_t CPMXWriter::SignedIndexSize(size_t count)
 {
