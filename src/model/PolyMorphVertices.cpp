@@ -94,25 +94,16 @@ bool CPolyMorphVertices::AreMorphsInside(const SBaseVertices& base,
     return true;
 }
 
-bool CPolyMorphVertices::UpdateOnCPU(graph::CGraph* graph, const SBaseVertices& base,
-                                     std::span<const SActiveMorph> active)
+bool CPolyMorphVertices::MorphOnCPU(const SBaseVertices& base, std::span<const SActiveMorph> active,
+                                    std::vector<uint8_t>& morphed)
 {
-    if (graph == nullptr || !IsUsable(base) || !AreMorphsInside(base, active)) {
-        ReleaseCPUPath();
-        return Fail("the vertex morphs do not fit the model's vertices");
-    }
-    const uint32_t size = base.stride * base.vertexCount;
-    try {
-        m_morphedVertices.resize(size);
-    } catch (const std::bad_alloc&) {
-        ReleaseCPUPath();
-        return Fail("out of memory for the morphed vertices");
-    }
-    std::memcpy(m_morphedVertices.data(), base.bytes, size);
+    morphed.clear();
+    if (!IsUsable(base) || !AreMorphsInside(base, active)) return false;
+    const size_t size = static_cast<size_t>(base.stride) * base.vertexCount;
+    morphed.assign(base.bytes, base.bytes + size);
     for (const SActiveMorph& entry : active) {
         for (const SMorphVertexOffset& offset : entry.morph->vertexOffsets) {
-            uint8_t* vertex =
-                m_morphedVertices.data() + static_cast<size_t>(offset.vertex) * base.stride;
+            uint8_t* vertex = morphed.data() + static_cast<size_t>(offset.vertex) * base.stride;
             float position[3];
             std::memcpy(position, vertex, kPositionBytes);
             position[0] += entry.weight * offset.position.x;
@@ -121,8 +112,28 @@ bool CPolyMorphVertices::UpdateOnCPU(graph::CGraph* graph, const SBaseVertices& 
             std::memcpy(vertex, position, kPositionBytes);
         }
     }
-    if (m_morphedBuffer == nullptr || m_morphedBuffer->GetVertexCount() != base.vertexCount) {
+    return true;
+}
+
+bool CPolyMorphVertices::UpdateOnCPU(graph::CGraph* graph, const SBaseVertices& base,
+                                     std::span<const SActiveMorph> active)
+{
+    bool isMorphed = false;
+    try {
+        isMorphed = graph != nullptr && MorphOnCPU(base, active, m_morphedVertices);
+    } catch (const std::bad_alloc&) {
+        ReleaseCPUPath();
+        return Fail("out of memory for the morphed vertices");
+    }
+    if (!isMorphed) {
+        ReleaseCPUPath();
+        return Fail("the vertex morphs do not fit the model's vertices");
+    }
+    const auto size = static_cast<uint32_t>(m_morphedVertices.size());
+    if (m_morphedBuffer == nullptr || m_morphedStride != base.stride ||
+        m_morphedBuffer->GetVertexCount() != base.vertexCount) {
         m_morphedBuffer = std::make_unique<graph::CVertexBuffer>(graph);
+        m_morphedStride = base.stride;
         if (!m_morphedBuffer->Create(static_cast<int>(base.stride), true, m_morphedVertices.data(),
                                      size)) {
             ReleaseCPUPath();

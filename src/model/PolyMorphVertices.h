@@ -49,6 +49,12 @@ public:
                 std::span<const SActiveMorph> active);
     void Release();
     void ReleaseCPUPath();
+
+    // The CPU path's arithmetic: `morphed` becomes the base vertices with weight × offset added
+    // to each offset's position. False, leaving `morphed` empty, when the base vertices are
+    // unusable or a morph names a vertex beyond them.
+    static bool MorphOnCPU(const SBaseVertices& base, std::span<const SActiveMorph> active,
+                           std::vector<uint8_t>& morphed);
     void ReleaseDevicePath();
 
     // The CPU path's buffer and its source bytes; null / empty when the path is idle.
@@ -70,6 +76,7 @@ private:
 
     std::unique_ptr<graph::CVertexBuffer> m_morphedBuffer;
     std::vector<uint8_t> m_morphedVertices;
+    uint32_t m_morphedStride = 0;
     // The base vertices on the device, the morphed copy and the shader that writes it.
     std::unique_ptr<graph::CStructuredBuffer> m_deviceBase;
     std::unique_ptr<graph::CStructuredBuffer> m_deviceVertices;
