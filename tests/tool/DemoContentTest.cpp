@@ -10,7 +10,8 @@
 #include "mmd/VMDData.h"
 #include "model/PolySkeleton.h"
 #include "motion/PolyMotion.h"
-#include "sound/WaveHeader.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -333,28 +334,33 @@ TEST_F(DemoContentTest, LegIKReachesTheFootTargetsThroughoutTheDance)
 
 TEST_F(DemoContentTest, MusicBesideTheMotionLastsAsLongAsTheDance)
 {
-    mmd::CVMDData motion;
-    ASSERT_TRUE(motion.Load(Path(kMotion)));
     // The motion takes the first of these beside it; only the one written may be there.
     for (const char* other : {"flac", "mp3", "wma"}) {
         EXPECT_FALSE(filesystem::FileExists(Path("UserFile\\Motion\\Demo\\OrriDance.") + other));
     }
-    std::vector<uint8_t> image;
-    ASSERT_TRUE(filesystem::ReadWholeFile(Path(kMusic), image));
-    sound::CWaveHeader wave;
-    ASSERT_TRUE(wave.Parse(image.data(), image.size())) << wave.GetError();
-    ASSERT_TRUE(wave.IsPcm());
-    ASSERT_GT(wave.GetBlockAlign(), 0);
-    double samples = static_cast<double>(wave.GetDataSize()) / wave.GetBlockAlign();
-    double musicSeconds = samples / wave.GetSampleRate();
+    EXPECT_TRUE(filesystem::FileExists(Path(kMusic)));
+
+    sound::CSoundDevice device;
+    ASSERT_TRUE(device.InitializeLoopback(false, 48000)) << device.GetError();
+    mmd::CPMXData model = LoadModel();
+    CPolySkeleton skeleton;
+    ASSERT_TRUE(skeleton.BuildFromPMX(model.GetBones(), kLoadScale));
+    CPolyMotion motion;
+    ASSERT_TRUE(motion.Load(Path(kMotion), true, skeleton.GetBoneNames(), &device))
+        << motion.GetError();
+    const sound::CSoundBuffer* music = motion.GetMusic();
+    ASSERT_NE(music, nullptr) << "the motion found no music beside it";
+    ASSERT_GT(music->GetSampleRate(), 0);
+    double musicSeconds = static_cast<double>(music->GetFrames()) / music->GetSampleRate();
     double motionSeconds = motion.GetLastFrame() / CPolyMotion::kFramesPerSecond;
     EXPECT_NEAR(musicSeconds, motionSeconds, 1.0 / CPolyMotion::kFramesPerSecond);
 
     // Audible, and not clipped flat.
-    const int16_t* pcm = reinterpret_cast<const int16_t*>(wave.GetData());
-    int16_t peak = 0;
-    for (size_t i = 0; i < static_cast<size_t>(samples); ++i) {
-        peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(pcm[i])));
+    const std::vector<uint8_t>& pcm = music->GetPcm();
+    int peak = 0;
+    for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+        int16_t sample = static_cast<int16_t>(pcm[i] | (pcm[i + 1] << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     EXPECT_GT(peak, 8000);
     EXPECT_LT(peak, 32767);
