@@ -6,6 +6,7 @@
 #include "model/PolyMorphWeights.h"
 
 #include "GLFixture.h"
+#include "TempFolder.h"
 #include "TestData.h"
 
 #include "graph/StructuredBuffer.h"
@@ -226,6 +227,22 @@ TEST_F(PolyMorphVerticesTest, MorphShaderComesFromItsArchive)
     EXPECT_FALSE(shader.IsCreated());
     ASSERT_TRUE(shader.Create(&Graph())) << shader.GetError();
     EXPECT_TRUE(shader.IsCreated());
+}
+
+// A program folder without the morph shader archive: the device path fails every frame with the
+// archive's name and leaves no buffer; the CPU path still works.
+TEST_F(PolyMorphVerticesTest, DevicePathFailsWithoutTheMorphShaderArchive)
+{
+    test::CTempFolder folder;
+    test::CCurrentFolderScope scope(folder.GetOsPath());
+    ApplyThreeMorphs();
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_FALSE(m_weights.UpdateVertices(kMorphModeDevice, &Graph(), Base()));
+        EXPECT_NE(m_weights.GetError().find("MorphShader.sha"), std::string::npos)
+            << m_weights.GetError();
+        EXPECT_EQ(m_weights.GetDeviceVertexBuffer(), nullptr);
+    }
+    EXPECT_TRUE(m_weights.UpdateVertices(kMorphModeCPU, &Graph(), Base()));
 }
 
 // Groups: P / 512 where P is the power of two at or above the count rounded up to 512.
