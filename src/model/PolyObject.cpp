@@ -220,6 +220,7 @@ bool CPolyObject::LoadPMX(std::string_view path, bool withSkeleton, bool texture
     RestoreBonePoses(saved);
     if (!ApplyScaleKey(settingKeys)) return false;
 
+    RecordMirrorRange();
     m_loadScale = loadScale;
     m_hasBones = hasBones;
     m_isLoaded = true;
@@ -423,11 +424,6 @@ bool CPolyObject::CreateIndexBuffer(graph::CGraph& graph)
         mesh->firstIndex = static_cast<uint32_t>(indices.size());
         for (int32_t index : mesh->indices) indices.push_back(static_cast<uint32_t>(index));
     }
-    if (m_hasMirror) {
-        const CPolyMesh& mesh = *m_meshes[static_cast<size_t>(m_mirrorMaterial)];
-        m_mirrorFirstIndex = mesh.firstIndex;
-        m_mirrorIndexCount = static_cast<uint32_t>(mesh.indices.size());
-    }
     if (indices.empty()) return true;  // nothing to draw, nothing to create
     auto buffer = std::make_unique<graph::CIndexBuffer>(&graph);
     if (!buffer->Create(indices.data(), static_cast<uint32_t>(indices.size() * 4))) {
@@ -435,6 +431,15 @@ bool CPolyObject::CreateIndexBuffer(graph::CGraph& graph)
     }
     m_indexBuffer = std::move(buffer);
     return true;
+}
+
+// The index range of the last mirror material, for drawing the mirror's plane.
+void CPolyObject::RecordMirrorRange()
+{
+    if (!m_hasMirror) return;
+    const CPolyMesh& mesh = *m_meshes[static_cast<size_t>(m_mirrorMaterial)];
+    m_mirrorFirstIndex = mesh.firstIndex;
+    m_mirrorIndexCount = static_cast<uint32_t>(mesh.indices.size());
 }
 
 bool CPolyObject::ApplyAdjustBoneMode(const std::vector<SettingEntry>& settingKeys)
@@ -639,6 +644,7 @@ bool CPolyObject::LoadMQO(std::string_view path, bool textureFlag,
     if (!CreateMQOVertices(document, hasTangents, graph)) return false;
     if (!CreateIndexBuffer(graph)) return false;
     if (!ApplyMaterialSetting(settingKeys)) return false;
+    RecordMirrorRange();
     m_isLoaded = true;
     m_path = path;
     return true;

@@ -209,6 +209,7 @@ private:
     std::vector<SSavedBonePose> SaveLockedBonePoses() const;
     void RestoreBonePoses(const std::vector<SSavedBonePose>& saved);
     void ComputeWaterAndMirrorBounds(float waterHeight);
+    void RecordMirrorRange();
     // QXR and MQO build steps.
     bool BuildQXRSkeleton(const mmd::CQXRData& data, bool mirror);
     bool CreateQXRVertices(const mmd::CQXRData& data, bool mirror, graph::CGraph& graph);

@@ -99,7 +99,8 @@ TEST_F(CPolyObjectMQOTest, FansTranslationsColoursAndMaterialsOfACraftedDocument
                                         "\t}\r\n"
                                         "}\r\n"
                                         "Eof\r\n",
-                             {{"ShowMaterial", {"Water", "0"}}}))
+                             {{"ShowMaterial", {"Water", "0"}},
+                              {"Mirror", {"Block", "1", "1", "1", "0.5"}}}))
         << model.GetErrorText();
     ASSERT_EQ(model.GetMeshes().size(), 2u);
     // The quadrilateral fans into (0, 1, 2) and (0, 2, 3); the face without a material is left
@@ -126,6 +127,10 @@ TEST_F(CPolyObjectMQOTest, FansTranslationsColoursAndMaterialsOfACraftedDocument
     EXPECT_FLOAT_EQ(model.GetMaterials()[1]->boundsMin[2], -5.0f);
     EXPECT_EQ(model.GetMaterials()[0]->isVisible, 1);
     EXPECT_EQ(model.GetMaterials()[1]->isVisible, 0);
+    ASSERT_TRUE(model.HasMirror());
+    EXPECT_EQ(model.GetMirrorFirstIndex(), 0u);
+    EXPECT_EQ(model.GetMirrorIndexCount(), 6u);
+    EXPECT_FLOAT_EQ(model.GetMirrorMax().x, 1.0f);
 }
 
 TEST_F(CPolyObjectMQOTest, BrokenDocumentsFailAndLeaveTheModelCleared)
