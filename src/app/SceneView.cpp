@@ -1,34 +1,72 @@
 #include "app/SceneView.h"
 
+#include "app/SceneFileLoader.h"
+#include "app/SkyDome.h"
 #include "app/VRDevice.h"
-#include "foundation/Clock.h"
 #include "foundation/FileSystem.h"
 #include "foundation/OsPath.h"
 #include "foundation/PathString.h"
 #include "foundation/TextConvert.h"
 #include "foundation/Trace.h"
+#include "graph/3DShaderManager.h"
+#include "graph/Graph.h"
+#include "graph/RenderTarget.h"
+#include "graph/SpriteShader.h"
+#include "graph/TextSprite.h"
+#include "graph/Texture.h"
 #include "language/LanguageIndex.h"
 #include "platform/InputState.h"
 #include "platform/KeyMapping.h"
 #include "platform/WindowImp.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundDevice.h"
+#include "sound/SoundDeviceSelectedName.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <system_error>
 
 namespace {
 
-uint64_t ReadCounterNanoseconds()
-{
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
+constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
-// A long stall never advances the scene by more than this.
-constexpr double kMaximumFrameSeconds = 0.05;
-constexpr uint32_t kFrameRateInterval = 1000;  // ms
+// Text displays: scale in front of the eye with and without a headset.
+constexpr float kHeadsetSpriteScale = 3.5f;
+constexpr float kWindowSpriteScale = 1.5f;
+
+// The keyboard help, one line each, translated one by one.
+const char* const kHelpLines[] = {
+    "[Esc]                アプリの終了",
+    "[F1]                 操作方法の表示",
+    "[F7]                 視野角のリセット",
+    "[F8]                 ＶＲカメラ表示の切り替え",
+    "[マウス右ボタン]     メニューを開く、キャンセル",
+    "[マウス左ボタン]     選択肢の決定",
+    "[↑][↓][ホイール]   選択カーソルの移動",
+    "[W][A][S][D]         カメラ平行移動",
+    "[Q][E]               カメラ左右回転",
+    "[R][F]               カメラ上下移動",
+    "[T][G]               カメラ上下回転",
+    "[Y]                  物理エンジンon/off",
+    "[O]                  移動・操作モード切り替え",
+    "[P]                  モーション再生停止",
+    "[H]                  シャドウon/off",
+    "[J]                  レンダリングモード切り替え",
+    "[Z][X]               流体発射、全消去",
+    "[1][2]               音声再生位置シーク",
+    "[C]                  カメラ回転補正切り替え",
+    "[V]                  物理エンジン初期化",
+    "[B]                  こっちを見るon/off",
+    "[PageUp/PageDown]    前のシーン／次のシーン読み込み",
+    "[VR右グリップボタン] カメラ移動",
+    "[VR左グリップボタン] カメラ回転",
+};
+
+// F7 resets the field of view.
+constexpr int32_t kVkF7 = platform::kVkF1 + 6;
+constexpr float kDefaultFieldOfView = 45.0f;
 
 }  // namespace
 
@@ -45,16 +83,19 @@ const char* const CSceneView::kFavoriteListFiles[kFavoriteListCount] = {
     "Setting\\FavoriteVRControllerFileNameList.txt",
 };
 
-CSceneView::CSceneView() = default;
+CSceneView::CSceneView()
+{
+    UpdateLightDirection();
+}
 
 CSceneView::~CSceneView()
 {
     Shutdown();
 }
 
-bool CSceneView::Fail(const std::string& line)
+bool CSceneView::Fail(const char* lineUtf8)
 {
-    m_errorText += line;
+    m_errorText += text::Utf8ToCp932(lineUtf8);
     return false;
 }
 
@@ -68,6 +109,7 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
                             int32_t sound3D, int32_t leapMotion, IVRDevice* vrDevice,
                             inputdevice::CJoystick* joystick, int32_t languageIndex)
 {
+    // 1. Context and configuration.
     Shutdown();
     m_errorText.clear();
     m_window = window;
@@ -77,28 +119,161 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     m_languageIndex = languageIndex;
     m_vrDevice = vrDevice;
     language::SetLanguageIndex(languageIndex);
+    m_translator.Load();
     m_config = CConfig();
     m_config.Load(runType);
     m_hasContext = true;
 
-    // With a headset the window shows a mirror and needs no multisampling of its own.
+    // 2. The physics world joins here with the physics layer; the gravity value it starts
+    // with is kept already, since scene files store it.
+    m_gravity = 9.8f;
+
+    // 3. Sound.
+    if (!InitializeSound(sound3D)) return false;
+
+    // 4. Camera start and light.
+    const float eyeHeight = kDefaultEyeHeight;  // a headset reports its own eye height
+    m_camera.Set({0.0f, eyeHeight, kCameraStartZ}, {});
+    UpdateLightDirection();
+
+    // 5. Graphics device; with a headset the window only mirrors and needs no multisampling.
     m_multisampleCount = IsVRInitialized() ? 0 : multisampleCount;
     m_graph = std::make_unique<graph::CGraph>();
     if (window == nullptr ||
         !m_graph->Init(window->GetGLWindow(), width, height, true, m_multisampleCount)) {
         TraceLine("CGraph::Init: %s\n", m_graph->GetError().c_str());
         m_graph.reset();
-        return Fail(text::Utf8ToCp932("Direct3Dデバイスの作成に失敗しました\n"));
+        return Fail("Direct3Dデバイスの作成に失敗しました\n");
     }
 
+    // 6. 3D shader manager.
+    m_shaderManager = std::make_unique<graph::C3DShaderManager>();
+    if (!m_shaderManager->Open()) return Fail("3Dシェーダマネージャの作成に失敗しました\n");
+
+    // 7. Eye targets and 8. the holographic tile target join with the headset and the
+    // holographic display devices.
+
+    // 9. Main projection.
+    m_projection.Set(width, height, m_config.fieldOfView, m_config.nearPlane, m_config.farPlane);
+
+    // 10. Normal-and-depth probe seen from the viewer's head.
+    m_probeProjection.Set(kProbeSize, kProbeSize, 120.0f, 0.01f, 100.0f);
+    m_probeTarget = std::make_unique<graph::CRenderTarget>(m_graph.get());
+    if (!m_probeTarget->Create(kProbeSize, kProbeSize, 4, 1, true)) {
+        return Fail("法線深度レンダーターゲットの作成に失敗しました\n");
+    }
+
+    // 11. Vive hand tracking, 12. the CPU morphing fallback, 13. the main menu and 14. the
+    // joypad assignments join with their subsystems.
+
+    // 15. Text displays.
+    if (!CreateTextSprites()) return false;
+
+    // 16. The character manager joins with the characters.
+
+    // 17. File lists.
     LoadFileLists();
+
+    // 18. The player body joins with the characters.
+
+    // 19. Default field: never fails the start.
+    LoadField(kDefaultField, false, true);
+
+    // 20. The loading icon and 21. the character AI join with their subsystems.
+
+    // 22. Sky dome.
+    m_skyDome = std::make_unique<CSkyDome>();
+    if (!m_skyDome->Create(*m_graph, CSkyDome::kSegments, CSkyDome::kSegments)) {
+        return Fail("スカイドームの作成に失敗しました\n");
+    }
+
+    // 23. Environment and irradiance maps.
+    if (!LoadEnvironmentMaps()) return false;
+
+    // 24. The shadow map and 25. its preview join with the shadow pass.
+
+    // 26. Size-dependent targets.
     if (!UpdateViewSize(width, height, multisampleCount, leapMotion)) return false;
 
-    m_frameCount = 0;
+    // 27. Leap Motion hands and 28. the headset camera display join with their devices.
+
+    // 29. Rendering defaults and timing.
+    m_renderParam = CRenderParam();
+    m_sceneTime = 0.0;
     m_totalFrameCount = 0;
-    m_frameRate = 0.0;
-    m_lastFrameRateTime = thread::TimeGetTime();
-    m_lastCounter = ReadCounterNanoseconds();
+    m_frameRateCounter.Reset(m_frameClock.GetMilliseconds());
+    m_lastCounterSeconds = m_frameClock.GetCounterSeconds();
+    return true;
+}
+
+bool CSceneView::InitializeSound(int32_t sound3D)
+{
+    m_soundDevice = std::make_unique<sound::CSoundDevice>();
+    bool isInitialized = false;
+    if (m_soundLoopbackRate != 0) {
+        isInitialized = m_soundDevice->InitializeLoopback(sound3D != 0, m_soundLoopbackRate);
+    } else {
+        CSoundDeviceSelectedName selected;
+        selected.Load();
+        isInitialized = m_soundDevice->Initialize(sound3D != 0, selected.GetName());
+    }
+    if (!isInitialized) {
+        TraceLine("CSoundDevice: %s\n", m_soundDevice->GetError().c_str());
+        return Fail("サウンドデバイスの初期化に失敗しました\n");
+    }
+    m_soundDevice->SetMasterVolume(m_config.masterVolume);
+    m_soundDevice->SetReverbPreset(m_config.reverbPreset);
+    m_music = std::make_unique<sound::CSoundBuffer>();
+    return true;
+}
+
+bool CSceneView::CreateTextSprite(std::unique_ptr<CTextSprite>& sprite, int width, int height,
+                                  int size, float scale, int x, int y, const char* failureUtf8)
+{
+    sprite = std::make_unique<CTextSprite>(m_graph.get());
+    if (!sprite->Create(width, height, size, scale, m_languageIndex)) {
+        TraceLine("CTextSprite: %s", sprite->GetErrorText().c_str());
+        return Fail(failureUtf8);
+    }
+    sprite->SetPosition(x, y);
+    sprite->SetVisible(false);
+    return true;
+}
+
+bool CSceneView::CreateTextSprites()
+{
+    const float scale = IsVRInitialized() ? kHeadsetSpriteScale : kWindowSpriteScale;
+    if (!CreateTextSprite(m_notificationSprite, 768, 56, 26, scale, 128, 128,
+                          "通知スプライトの作成に失敗しました\n") ||
+        !CreateTextSprite(m_errorSprite, 1024, 256, 28, scale, 0, 0,
+                          "エラースプライトの作成に失敗しました\n") ||
+        !CreateTextSprite(m_speechSprite, 900, 64, 48, scale, 190, 700,
+                          "音声認識表示の作成に失敗しました\n") ||
+        !CreateTextSprite(m_frameRateSprite, 176, 32, 32, scale, 32, 0,
+                          "FPSスプライトの作成に失敗しました\n") ||
+        !CreateTextSprite(m_helpSprite, 960, 960, 26, scale, 32, 32,
+                          "マニュアルスプライトの作成に失敗しました\n")) {
+        return false;
+    }
+    m_frameRateSprite->SetVisible(true);
+    std::string help;
+    for (const char* line : kHelpLines) help += Translate(text::Utf8ToCp932(line)) + "\n";
+    if (!m_helpSprite->SetText(0, 0, 32, help)) {
+        return Fail("マニュアルスプライトの作成に失敗しました\n");
+    }
+    return true;
+}
+
+bool CSceneView::LoadEnvironmentMaps()
+{
+    m_environmentMap = std::make_unique<graph::CTexture>(m_graph.get());
+    if (!m_environmentMap->LoadCubeFaces(kEnvironmentMap) || !m_environmentMap->CreateCube()) {
+        return Fail("環境マップの作成に失敗しました\n");
+    }
+    m_irradianceMap = std::make_unique<graph::CTexture>(m_graph.get());
+    if (!m_irradianceMap->LoadCubeFaces(kIrradianceMap) || !m_irradianceMap->CreateCube()) {
+        return Fail("イラディアンスマップの作成に失敗しました\n");
+    }
     return true;
 }
 
@@ -111,67 +286,337 @@ void CSceneView::LoadFileLists()
 
 void CSceneView::Shutdown()
 {
+    // Reverse order of creation.
+    m_viewSpriteShader.reset();
+    m_normalDepthTarget.reset();
+    m_compositeColourTarget.reset();
+    m_sceneColourTarget.reset();
+    m_irradianceMap.reset();
+    m_environmentMap.reset();
+    m_skyDome.reset();
+    m_fieldPath.clear();
+    m_helpSprite.reset();
+    m_frameRateSprite.reset();
+    m_speechSprite.reset();
+    m_errorSprite.reset();
+    m_notificationSprite.reset();
+    m_probeTarget.reset();
+    m_shaderManager.reset();
     m_graph.reset();
+    m_music.reset();
+    m_musicPath.clear();
+    if (m_soundDevice) m_soundDevice->Release();
+    m_soundDevice.reset();
+    m_isErrorShown = false;
+    m_notificationFade.Hide();
 }
 
 bool CSceneView::UpdateViewSize(int32_t width, int32_t height, int32_t multisampleCount,
                                 int32_t leapMotion)
 {
+    // 1. Main projection: the vertical field of view stays, the horizontal one follows the
+    // width.
+    m_projection.Resize(width, height);
+    // 2. View size: the window's client size (a headset and the holographic tiles give their
+    // own sizes when those devices join).
     m_viewWidth = width;
     m_viewHeight = height;
+    // 3. The Leap Motion device joins with the hand tracking.
     m_leapMotion = leapMotion;
+    // 4. Size-dependent targets.
+    if (!m_graph) return true;
+    return CreateViewTargets(multisampleCount);
+}
+
+bool CSceneView::CreateViewTargets(int32_t multisampleCount)
+{
+    if (m_viewWidth <= 0 || m_viewHeight <= 0) return true;
+    m_sceneColourTarget = std::make_unique<graph::CRenderTarget>(m_graph.get());
+    m_compositeColourTarget = std::make_unique<graph::CRenderTarget>(m_graph.get());
+    if (!m_sceneColourTarget->Create(m_viewWidth, m_viewHeight, 3, multisampleCount, false) ||
+        !m_compositeColourTarget->Create(m_viewWidth, m_viewHeight, 3, multisampleCount, false)) {
+        return Fail("アンチエイリアシング用レンダーターゲットの作成に失敗しました\n");
+    }
+    m_normalDepthTarget = std::make_unique<graph::CRenderTarget>(m_graph.get());
+    if (!m_normalDepthTarget->Create(m_viewWidth, m_viewHeight, 4, 1, true)) {
+        return Fail("法線深度レンダーターゲットの作成に失敗しました\n");
+    }
+    // The planar-view work targets and the fluid buffers join with those passes.
+    if (!m_viewSpriteShader) {
+        m_viewSpriteShader = std::make_unique<CSpriteShader>(m_graph.get());
+        if (!m_viewSpriteShader->CreateQuad(2.0f, 2.0f, 0.5f, false, 0.0f, false, false)) {
+            m_viewSpriteShader.reset();
+            return Fail("アンチエイリアシング用レンダーターゲットの作成に失敗しました\n");
+        }
+    }
     return true;
 }
+
+void CSceneView::UpdateLightDirection()
+{
+    const float a = m_lightAngles[0] * kDegree;
+    const float b = m_lightAngles[1] * kDegree;
+    m_lightDirection = {-std::cos(a) * std::cos(b), -std::sin(b), std::sin(a) * std::cos(b)};
+}
+
+// Frame ------------------------------------------------------------------------------------
 
 bool CSceneView::Frame(const platform::CInputState& keys, inputdevice::CJoystick* joystick)
 {
     // The window receives messages before the device exists.
     if (!m_graph) return true;
-    const uint64_t counter = ReadCounterNanoseconds();
-    const double elapsed = static_cast<double>(counter - m_lastCounter) * 1e-9;
-    m_lastCounter = counter;
-
-    ++m_frameCount;
-    ++m_totalFrameCount;
-    const uint32_t now = thread::TimeGetTime();
-    const uint32_t sinceLast = now - m_lastFrameRateTime;
-    if (sinceLast >= kFrameRateInterval) {
-        m_frameRate = static_cast<double>(m_frameCount) * 1000.0 / sinceLast;
-        m_frameCount = 0;
-        m_lastFrameRateTime = now;
-    }
-    if (!Update(std::min(elapsed, kMaximumFrameSeconds), keys)) return false;
+    const double counter = m_frameClock.GetCounterSeconds();
+    const double elapsed = std::max(0.0, counter - m_lastCounterSeconds);
+    m_lastCounterSeconds = counter;
+    if (!UpdateFrameRateText()) return false;
+    // A headset that is not showing the scene, and the headset's own update, join with the
+    // headset devices.
+    if (!Update(std::min(elapsed, kMaximumFrameSeconds), keys, joystick)) return false;
     return Draw();
 }
 
-bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys)
+bool CSceneView::RenderFrame(double seconds)
 {
+    if (!m_graph || !m_frameClock.IsManual()) return false;
+    m_frameClock.Advance(seconds);
+    m_lastCounterSeconds = m_frameClock.GetCounterSeconds();
+    if (!UpdateFrameRateText()) return false;
+    const platform::CInputState noKeys;
+    double remaining = seconds;
+    do {
+        const double step = std::min(remaining, kMaximumFrameSeconds);
+        if (!Update(step, noKeys, nullptr)) return false;
+        remaining -= step;
+    } while (remaining > 1e-9);
+    return Draw();
+}
+
+bool CSceneView::UpdateFrameRateText()
+{
+    ++m_totalFrameCount;
+    if (!m_frameRateCounter.CountFrame(m_frameClock.GetMilliseconds())) return true;
+    return m_frameRateSprite == nullptr ||
+           m_frameRateSprite->SetText(0, 0, 32, m_frameRateCounter.GetText());
+}
+
+bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys,
+                        inputdevice::CJoystick* joystick)
+{
+    m_sceneTime += elapsedSeconds;
+    // 1. Input, 2. the player body, 3. user morphs and 4. motions join with the input modes,
+    // the player and the characters.
+    // 5. The viewer's head is the listener.
+    UpdateListener();
+    // 6.–13. Interactions, physics, characters, field water, loading icon, controllers,
+    // headset camera and hands join with their subsystems.
+    // 14. The sky dome follows the camera.
+    if (m_skyDome) m_skyDome->SetCentre(m_camera.GetPosition());
+    // 15., 16. Menu actions join with the menu.
+    // 17. Notification fade.
+    UpdateNotification();
     return true;
 }
 
+void CSceneView::UpdateListener()
+{
+    if (!m_soundDevice || !m_soundDevice->IsInitialized()) return;
+    const geometry::SVector3 position = m_camera.GetPosition();
+    const geometry::SVector3 front = m_camera.GetForward();
+    const geometry::SVector3 top = m_camera.GetUp();
+    m_soundDevice->SetListener({front.x, front.y, front.z}, {top.x, top.y, top.z},
+                               {position.x, position.y, position.z});
+}
+
+void CSceneView::UpdateNotification()
+{
+    m_notificationFade.Update(m_frameClock.GetMilliseconds());
+    if (!m_notificationSprite) return;
+    m_notificationSprite->SetVisible(m_notificationFade.IsVisible());
+    m_notificationSprite->SetColour(1.0f, 1.0f, 1.0f, m_notificationFade.GetAlpha());
+}
+
+// Drawing ----------------------------------------------------------------------------------
+
 bool CSceneView::Draw()
 {
-    if (!m_graph->MakeCurrent()) return false;
+    if (!m_graph || !m_graph->MakeCurrent()) return false;
+    // 1. Light and the size of its shadow volume (characters enlarge it when they join).
+    const float characterScale = 1.0f;
+    m_renderParam.lightDirection[0] = m_lightDirection.x;
+    m_renderParam.lightDirection[1] = m_lightDirection.y;
+    m_renderParam.lightDirection[2] = m_lightDirection.z;
+    m_renderParam.characterScale = characterScale;
+    m_renderParam.shadowRange = 8.0f * characterScale;
+    // 2. The depth probe, 3. the shadow map and 4. the water volume join with the fluid, the
+    // hands, the shadow pass and the water.
+    // 5. The window's back buffer.
     m_graph->BindBackBuffer();
     m_graph->SetViewport(0, 0, m_graph->GetWidth(), m_graph->GetHeight());
-    m_graph->ClearBackBuffer(0.0f, 0.125f, 0.3f, 1.0f);
+    m_graph->ClearBackBuffer(0.0f, 0.0f, 0.0f, 1.0f);
     m_graph->ClearBackBufferDepth();
+    // 7. Every view.
+    const int32_t viewCount = GetViewCount();
+    for (int32_t view = 0; view < viewCount; ++view) {
+        if (!DrawView(view)) return false;
+    }
+    // 11. Present without waiting for the vertical sync.
     m_graph->Present();
     return true;
 }
 
+int32_t CSceneView::GetViewCount() const
+{
+    if ((m_runType == kRunOculus || m_runType == kRunSteamVR) && IsVRInitialized()) return 2;
+    return 1;
+}
+
+bool CSceneView::BindSceneTextures()
+{
+    return m_environmentMap->Bind(0, true) && m_irradianceMap->Bind(1, true);
+}
+
+bool CSceneView::DrawView(int32_t viewIndex)
+{
+    // 1., 2. Eye, view and projection (a headset gives its own per eye).
+    const geometry::SMatrix4 view = m_camera.GetViewMatrix();
+    const geometry::SMatrix4 projection = m_projection.GetMatrix();
+    const geometry::SVector3 eye = m_camera.GetPosition();
+    // 7. Eye position, far distance and water phases.
+    m_renderParam.eyePosition[0] = eye.x;
+    m_renderParam.eyePosition[1] = eye.y;
+    m_renderParam.eyePosition[2] = eye.z;
+    m_renderParam.farDistance = m_projection.GetFarPlane();
+
+    // 8. The output: the scene colour target when it is multisampled (it is resolved and
+    // copied into the window afterwards), else the back buffer.
+    const bool isPostProcessed = m_sceneColourTarget && m_sceneColourTarget->IsMultisampled();
+    if (isPostProcessed) {
+        if (!m_sceneColourTarget->Begin()) return false;
+        m_sceneColourTarget->Clear(0.0f, 0.0f, 0.0f, 1.0f);
+        m_sceneColourTarget->ClearDepth();
+    }
+
+    // 11. Opaque objects, the sky, translucent objects.
+    if (!DrawObjects(view, projection, 0) || !DrawSky(view, projection) ||
+        !DrawObjects(view, projection, 1)) {
+        return false;
+    }
+    // 17. Text displays.
+    if (!DrawTextSprites(projection)) return false;
+    // 19. Unbind what the passes bound.
+    m_graph->ResetBindings();
+
+    // 20. Finish the output.
+    if (isPostProcessed) {
+        if (!m_sceneColourTarget->End()) return false;
+        m_sceneColourTarget->Resolve();
+        const geometry::SMatrix4 identity;
+        const float white[4] = {1, 1, 1, 1};
+        const float none[4] = {0, 0, 0, 0};
+        const float wholeTexture[4] = {1, 1, 0, 0};
+        if (!m_viewSpriteShader->DrawView(m_sceneColourTarget.get(), &identity.m[0][0], 0.0f, white,
+                                          none, wholeTexture)) {
+            return false;
+        }
+        m_graph->ResetBindings();
+    }
+    return true;
+}
+
+bool CSceneView::DrawObjects(const geometry::SMatrix4& view, const geometry::SMatrix4& projection,
+                             int32_t translucent)
+{
+    if (!BindSceneTextures()) return false;
+    // The player body, the controllers, every character and the field draw here, in that
+    // order, as each joins the scene.
+    return true;
+}
+
+bool CSceneView::DrawSky(const geometry::SMatrix4& view, const geometry::SMatrix4& projection)
+{
+    if (!BindSceneTextures()) return false;
+    return m_skyDome->Draw(*m_shaderManager, *m_graph, m_renderParam, view, projection,
+                           m_projection.GetFarPlane());
+}
+
+bool CSceneView::DrawTextSprites(const geometry::SMatrix4& projection)
+{
+    const float* viewProjection = &projection.m[0][0];
+    m_errorSprite->SetVisible(m_isErrorShown);
+    m_speechSprite->SetVisible(m_isSpeechShown);
+    m_helpSprite->SetVisible(m_isHelpShown);
+    return m_errorSprite->Draw(viewProjection, 0.0f) &&
+           m_notificationSprite->Draw(viewProjection, 0.0f) &&
+           m_speechSprite->Draw(viewProjection, 0.0f) &&
+           m_frameRateSprite->Draw(viewProjection, 0.0f) &&
+           m_helpSprite->Draw(viewProjection, 0.0f);
+}
+
+// Loading ----------------------------------------------------------------------------------
+
 bool CSceneView::LoadScene(std::string_view path)
 {
-    // Scene files are not read by this version; the caller reports the failure.
-    TraceLine("LoadScene: scene files cannot be read yet (%.*s)\n", static_cast<int>(path.size()),
-              path.data());
-    return false;
+    // The caller tells the user; a step that failed inside has shown its own error already.
+    std::string error;
+    if (!scenefile::Load(path, *this, error)) {
+        TraceLine("LoadScene: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CSceneView::LoadCharacterModel(int32_t character, std::string_view path, bool isPlayer)
 {
-    // Characters arrive with the character manager; until then a model is only remembered in
-    // the lists by the callers.
+    // Characters join with the character manager; until then no model can be shown.
+    TraceLine("LoadCharacterModel: no characters in this build (%.*s)\n",
+              static_cast<int>(path.size()), path.data());
+    return true;
+}
+
+bool CSceneView::LoadCharacterMotion(std::string_view path)
+{
+    // Characters join with the character manager: a motion has no character to play on.
+    TraceLine("LoadCharacterMotion: no characters in this build (%.*s)\n",
+              static_cast<int>(path.size()), path.data());
+    m_recentLists[kRecentMotion].Remove(path);
+    return false;
+}
+
+bool CSceneView::LoadVoice(std::string_view path)
+{
+    // A voice belongs to the selected character, which joins with the character manager.
+    return true;
+}
+
+bool CSceneView::LoadField(std::string_view path, bool addToRecent, bool force)
+{
+    // The field already shown is loaded again only when forced.
+    if (!force && path == m_fieldPath) return true;
+    if (addToRecent) m_recentLists[kRecentField].PushFront(path);
+    // Fields are drawn once polygon models join the scene; the path is kept for scene files.
+    m_fieldPath = std::string(path);
+    return true;
+}
+
+bool CSceneView::PlayMusic(std::string_view path)
+{
+    if (!m_music || !m_soundDevice) return true;
+    if (path.empty()) {
+        m_music->Stop();
+        m_music->Release();
+        m_musicPath.clear();
+        return true;
+    }
+    m_recentLists[kRecentBGM].PushFront(path);
+    m_music->Stop();
+    if (!m_music->Open(path, false, *m_soundDevice)) {
+        TraceLine("PlayMusic: %s\n", m_music->GetError().c_str());
+        m_music->Release();
+        m_musicPath.clear();
+        return true;
+    }
+    m_music->Play();
+    m_musicPath = std::string(path);
     return true;
 }
 
@@ -195,6 +640,37 @@ void CSceneView::OpenDroppedFiles(const std::vector<std::string>& paths)
 void CSceneView::OnSpeechResult(std::string_view text)
 {
     m_speechText = std::string(text);
+    if (m_speechSprite) m_speechSprite->SetText(0, 0, 48, m_speechText);
+}
+
+// Showing text -----------------------------------------------------------------------------
+
+bool CSceneView::ShowNotification(std::string_view text)
+{
+    m_notificationText = std::string(text);
+    m_notificationFade.Show(m_frameClock.GetMilliseconds());
+    if (!m_notificationSprite) return false;
+    const bool isSet = m_notificationSprite->SetText(0, 0, 28, text);
+    m_notificationSprite->SetVisible(true);
+    m_notificationSprite->SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+    return isSet;
+}
+
+void CSceneView::ShowError(std::string_view text)
+{
+    m_shownErrorText = std::string(text);
+    m_isErrorShown = true;
+    if (m_errorSprite) m_errorSprite->SetText(0, 0, 30, text);
+}
+
+void CSceneView::DismissError()
+{
+    m_isErrorShown = false;
+}
+
+std::string CSceneView::Translate(std::string_view japanese) const
+{
+    return m_translator.Translate(japanese);
 }
 
 void CSceneView::SaveFileLists()
@@ -206,6 +682,14 @@ void CSceneView::SaveFileLists()
     for (int i = 0; i < kRecentListCount; ++i) m_recentLists[i].Save(kRecentListFiles[i]);
     for (int i = 0; i < kFavoriteListCount; ++i) m_favoriteLists[i].Save(kFavoriteListFiles[i]);
 }
+
+bool CSceneView::RenderSound(float* stereo, uint32_t frames)
+{
+    return m_soundDevice && m_soundDevice->IsLoopback() &&
+           m_soundDevice->RenderLoopback(stereo, frames);
+}
+
+// Commands ---------------------------------------------------------------------------------
 
 void CSceneView::ExecuteKeyCommand(int32_t virtualKey)
 {
@@ -220,13 +704,116 @@ void CSceneView::ExecuteKeyCommand(int32_t virtualKey)
         case platform::kVkSpace:
             ToggleMenu();
             break;
+        case platform::kVkF1:
+            m_isHelpShown = !m_isHelpShown;
+            break;
+        case kVkF7:
+            m_projection.SetFieldOfView(kDefaultFieldOfView);
+            break;
         default:
             break;
     }
 }
 
-// The menu arrives with the menu pages; until then there is nothing to open or move in.
-void CSceneView::ToggleMenu() {}
+// The menu joins with the menu pages; opening, closing and confirming dismiss the error.
+void CSceneView::ToggleMenu()
+{
+    DismissError();
+}
 void CSceneView::MenuCursorUp() {}
 void CSceneView::MenuCursorDown() {}
-void CSceneView::MenuConfirm() {}
+void CSceneView::MenuConfirm()
+{
+    DismissError();
+}
+
+// Scene files ------------------------------------------------------------------------------
+
+SSceneVector CSceneView::GetHeadOffset()
+{
+    // Zero without a headset; the headset pose joins with the headset devices.
+    return {};
+}
+
+void CSceneView::SetCamera(const SSceneVector& position, const SSceneQuaternion& orientation)
+{
+    m_camera.Set({position.x, position.y, position.z},
+                 {orientation.x, orientation.y, orientation.z, orientation.w});
+}
+
+void CSceneView::SetLightAngles(float first, float second)
+{
+    m_lightAngles[0] = first;
+    m_lightAngles[1] = second;
+    UpdateLightDirection();
+}
+
+void CSceneView::SetShadowMode(uint32_t mode)
+{
+    m_shadowMode = mode <= SSceneFile::kShadowAll ? mode : SSceneFile::kShadowOn;
+    m_renderParam.shadowOn = m_shadowMode != SSceneFile::kShadowOff ? 1 : 0;
+}
+
+void CSceneView::SetRenderSettings(const SSceneRenderSettings& settings)
+{
+    settings.WriteTo(m_renderParam);
+}
+
+void CSceneView::RemoveAllCharacters() {}
+
+int32_t CSceneView::AddCharacter(bool hasShadow)
+{
+    // No character can be added before the character manager joins; a scene with characters
+    // then stops loading with its error instead of showing a stage without them.
+    return -1;
+}
+
+void CSceneView::SetCharacterPlacement(int32_t character, const SSceneVector& position,
+                                       const SSceneQuaternion& orientation)
+{
+}
+
+bool CSceneView::LoadCharacterModel(int32_t character, std::string_view path)
+{
+    LoadCharacterModel(character, path, false);
+    m_recentLists[kRecentModel].PushFront(path);
+    return true;
+}
+
+bool CSceneView::LoadCharacterMotion(int32_t character, std::string_view path)
+{
+    return LoadCharacterMotion(path);
+}
+
+bool CSceneView::LoadVoice(int32_t character, std::string_view path)
+{
+    return LoadVoice(path);
+}
+
+void CSceneView::SetMorphWeight(int32_t character, std::string_view name, float weight) {}
+void CSceneView::SetAdjustBoneMode(int32_t character, uint32_t mode) {}
+void CSceneView::SetInteraction(int32_t character, const SSceneInteraction& interaction) {}
+void CSceneView::SetMotionLink(int32_t character, int32_t linkedCharacter) {}
+void CSceneView::SetSizeFactors(int32_t character, float enlargement, float reduction) {}
+void CSceneView::SetPosedBone(int32_t character, const SScenePosedBone& bone) {}
+void CSceneView::SelectBone(std::string_view name) {}
+
+bool CSceneView::LoadField(std::string_view path)
+{
+    return LoadField(path, true, false);
+}
+
+void CSceneView::SetFieldPlacement(const SSceneVector& position,
+                                   const SSceneQuaternion& orientation)
+{
+}
+
+void CSceneView::SetGravity(float gravity)
+{
+    m_gravity = gravity;
+}
+
+void CSceneView::FinishSceneLoad(std::string_view path)
+{
+    m_currentScenePath = std::string(path);
+}

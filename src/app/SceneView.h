@@ -1,12 +1,20 @@
-// The scene: owns the graphics device and everything the user sees and hears, runs the frame,
-// and offers the operations that the window, the keyboard, the menu and scene files call.
-// So far it creates the device, clears and shows the window each frame, and keeps the
-// configuration and the recent and favourite file lists.
+// The scene: owns the graphics and sound devices and everything the user sees and hears, runs
+// the frame (timing, update, drawing of every view), and offers the operations that the
+// window, the keyboard, the menu and scene files call.
 #pragma once
 
+#include "app/Camera.h"
 #include "app/Config.h"
+#include "app/FrameClock.h"
+#include "app/FrameRateCounter.h"
+#include "app/NotificationFade.h"
+#include "app/Projection.h"
 #include "app/RecentFileNameList.h"
+#include "app/SceneFileTarget.h"
 #include "graph/Graph.h"
+#include "graph/RenderParam.h"
+#include "language/LanguageTranslator.h"
+#include "motion/MathTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -15,7 +23,17 @@
 #include <string_view>
 #include <vector>
 
+class CSkyDome;
+class CSpriteShader;
+class CTextSprite;
 class IVRDevice;
+
+namespace graph {
+class C3DShaderManager;
+class CGraph;
+class CRenderTarget;
+class CTexture;
+}  // namespace graph
 
 namespace inputdevice {
 class CJoystick;
@@ -26,7 +44,12 @@ class CInputState;
 class CWindowImp;
 }  // namespace platform
 
-class CSceneView {
+namespace sound {
+class CSoundBuffer;
+class CSoundDevice;
+}  // namespace sound
+
+class CSceneView : public ISceneFileTarget {
 public:
     enum ERecentList {
         kRecentModel,
@@ -47,30 +70,70 @@ public:
         kFavoriteVRController,
         kFavoriteListCount
     };
+    // Run types of the start-up settings.
+    static constexpr int32_t kRunOculus = 0;
+    static constexpr int32_t kRunSteamVR = 1;
+    static constexpr int32_t kRunWindow = 2;
+    static constexpr int32_t kRunLookingGlass = 3;
+
+    // A long stall never advances the scene by more than this.
+    static constexpr double kMaximumFrameSeconds = 0.05;
+    static constexpr float kDefaultEyeHeight = 1.25f;
+    static constexpr float kCameraStartZ = -3.0f;
+    static constexpr int32_t kProbeSize = 512;
+    static constexpr const char* kModelFolder = "UserFile\\Model\\";
+    static constexpr const char* kDefaultField = "UserFile\\Field\\LightPlane\\LightPlane.mqo";
+    static constexpr const char* kEnvironmentMap = "SystemData\\EnvTexture\\512x512_0.png";
+    static constexpr const char* kIrradianceMap = "SystemData\\EnvTexture\\128x128_0.png";
 
     CSceneView();
-    virtual ~CSceneView();
+    ~CSceneView() override;
     CSceneView(const CSceneView&) = delete;
     CSceneView& operator=(const CSceneView&) = delete;
 
-    // On false GetErrorText holds one line per failed step.
+    // Before Initialize: mix the sound into a loopback device read with RenderSound instead of
+    // playing it (0, the default, plays on the selected device).
+    void SetSoundLoopback(uint32_t sampleRate) { m_soundLoopbackRate = sampleRate; }
+
+    // All or nothing: on false GetErrorText holds one line per failed step.
     bool Initialize(platform::CWindowImp* window, int32_t width, int32_t height, int32_t runType,
                     int32_t multisampleCount, int32_t textureFilter, int32_t sound3D,
                     int32_t leapMotion, IVRDevice* vrDevice, inputdevice::CJoystick* joystick,
                     int32_t languageIndex);
     // Releases everything in reverse order of creation; safe at any time and more than once.
     void Shutdown();
-    // One update and draw; false ends the program.
+    // Timing, frame rate, one Update and one Draw; false ends the program.
     bool Frame(const platform::CInputState& keys, inputdevice::CJoystick* joystick);
+    bool Update(double elapsedSeconds, const platform::CInputState& keys,
+                inputdevice::CJoystick* joystick);
+    bool Draw();
+    // For recordings: moves the frame clock (which must be manual) by `seconds`, advances the
+    // scene by all of it in steps no longer than the frame cap, counts the frame and draws it.
+    bool RenderFrame(double seconds);
     bool UpdateViewSize(int32_t width, int32_t height, int32_t multisampleCount,
                         int32_t leapMotion);
     const std::string& GetErrorText() const { return m_errorText; }
 
+    // Scene files; false with the reason shown as an error when the file cannot be loaded.
     bool LoadScene(std::string_view path);
+    // Loading operations of the menu, drag and drop and scene files. Failures are shown with
+    // ShowError and leave the scene running.
     bool LoadCharacterModel(int32_t character, std::string_view path, bool isPlayer);
+    bool LoadCharacterMotion(std::string_view path);
+    bool LoadVoice(std::string_view path);
+    bool LoadField(std::string_view path, bool addToRecent, bool force);
+    bool PlayMusic(std::string_view path) override;
     // Loads the first dropped file that lies in the model folder into the selected character.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
     void OnSpeechResult(std::string_view text);
+
+    // The notification is fully visible for a second and fades out during the next.
+    bool ShowNotification(std::string_view text);
+    // The error stays until DismissError (left button up, Enter, opening or closing the menu).
+    void ShowError(std::string_view text);
+    void DismissError();
+    // The Japanese text in the interface language.
+    std::string Translate(std::string_view japanese) const;
     // Saves the configuration and then the thirteen file lists.
     void SaveFileLists();
 
@@ -81,50 +144,158 @@ public:
     void MenuCursorDown();
     void MenuConfirm();
 
+    // ISceneFileTarget.
+    SSceneVector GetHeadOffset() override;
+    void SetCamera(const SSceneVector& position, const SSceneQuaternion& orientation) override;
+    void SetLightAngles(float first, float second) override;
+    void SetShadowMode(uint32_t mode) override;
+    void SetRenderSettings(const SSceneRenderSettings& settings) override;
+    void RemoveAllCharacters() override;
+    int32_t AddCharacter(bool hasShadow) override;
+    void SetCharacterPlacement(int32_t character, const SSceneVector& position,
+                               const SSceneQuaternion& orientation) override;
+    bool LoadCharacterModel(int32_t character, std::string_view path) override;
+    bool LoadCharacterMotion(int32_t character, std::string_view path) override;
+    bool LoadVoice(int32_t character, std::string_view path) override;
+    void SetMorphWeight(int32_t character, std::string_view name, float weight) override;
+    void SetAdjustBoneMode(int32_t character, uint32_t mode) override;
+    void SetInteraction(int32_t character, const SSceneInteraction& interaction) override;
+    void SetMotionLink(int32_t character, int32_t linkedCharacter) override;
+    void SetSizeFactors(int32_t character, float enlargement, float reduction) override;
+    void SetPosedBone(int32_t character, const SScenePosedBone& bone) override;
+    void SelectBone(std::string_view name) override;
+    bool LoadField(std::string_view path) override;
+    void SetFieldPlacement(const SSceneVector& position,
+                           const SSceneQuaternion& orientation) override;
+    void SetGravity(float gravity) override;
+    void FinishSceneLoad(std::string_view path) override;
+
+    // Mixes the next frames of a loopback sound device into `stereo` (left, right, ...).
+    bool RenderSound(float* stereo, uint32_t frames);
+
     graph::CGraph* GetGraph() { return m_graph.get(); }
     const CConfig& GetConfig() const { return m_config; }
+    CFrameClock& GetFrameClock() { return m_frameClock; }
+    CCamera& GetCamera() { return m_camera; }
+    const CProjection& GetProjection() const { return m_projection; }
+    CRenderParam& GetRenderParam() { return m_renderParam; }
+    const geometry::SVector3& GetLightDirection() const { return m_lightDirection; }
     const CRecentFileNameList& GetRecentList(ERecentList list) const { return m_recentLists[list]; }
+    sound::CSoundDevice* GetSoundDevice() { return m_soundDevice.get(); }
+    const sound::CSoundBuffer* GetMusic() const { return m_music.get(); }
     const std::string& GetSpeechText() const { return m_speechText; }
-    double GetFrameRate() const { return m_frameRate; }
+    const std::string& GetFieldPath() const { return m_fieldPath; }
+    const std::string& GetCurrentScenePath() const { return m_currentScenePath; }
+    float GetGravity() const { return m_gravity; }
+    uint32_t GetShadowMode() const { return m_shadowMode; }
+    double GetFrameRate() const { return m_frameRateCounter.GetFrameRate(); }
+    const std::string& GetFrameRateText() const { return m_frameRateCounter.GetText(); }
     uint64_t GetFrameCount() const { return m_totalFrameCount; }
+    // Scene time advanced by Update since Initialize, in seconds.
+    double GetSceneTime() const { return m_sceneTime; }
+    int32_t GetViewWidth() const { return m_viewWidth; }
+    int32_t GetViewHeight() const { return m_viewHeight; }
+
+    const std::string& GetNotificationText() const { return m_notificationText; }
+    const CNotificationFade& GetNotificationFade() const { return m_notificationFade; }
+    const std::string& GetShownErrorText() const { return m_shownErrorText; }
+    bool IsErrorShown() const { return m_isErrorShown; }
+    const CTextSprite* GetNotificationSprite() const { return m_notificationSprite.get(); }
+    bool IsHelpShown() const { return m_isHelpShown; }
 
     static const char* const kRecentListFiles[kRecentListCount];
     static const char* const kFavoriteListFiles[kFavoriteListCount];
-    static constexpr const char* kModelFolder = "UserFile\\Model\\";
 
 private:
-    bool Fail(const std::string& line);
+    bool Fail(const char* lineUtf8);
     bool IsVRInitialized() const;
+    // Initialisation steps that have more than one line.
+    bool InitializeSound(int32_t sound3D);
+    bool CreateTextSprites();
+    bool CreateTextSprite(std::unique_ptr<CTextSprite>& sprite, int width, int height, int size,
+                          float scale, int x, int y, const char* failureUtf8);
+    bool LoadEnvironmentMaps();
     void LoadFileLists();
-    bool Update(double elapsedSeconds, const platform::CInputState& keys);
-    bool Draw();
+    bool CreateViewTargets(int32_t multisampleCount);
+    void UpdateLightDirection();
+    bool UpdateFrameRateText();
+    void UpdateListener();
+    void UpdateNotification();
+
+    // The view path.
+    bool DrawView(int32_t viewIndex);
+    bool DrawObjects(const geometry::SMatrix4& view, const geometry::SMatrix4& projection,
+                     int32_t translucent);
+    bool DrawSky(const geometry::SMatrix4& view, const geometry::SMatrix4& projection);
+    bool DrawTextSprites(const geometry::SMatrix4& projection);
+    bool BindSceneTextures();
+    int32_t GetViewCount() const;
 
     // Context.
     platform::CWindowImp* m_window = nullptr;
-    int32_t m_runType = 2;
+    int32_t m_runType = kRunWindow;
     int32_t m_textureFilter = 0;
     int32_t m_leapMotion = 0;
     int32_t m_languageIndex = 0;
     IVRDevice* m_vrDevice = nullptr;
     CConfig m_config;
+    CLanguageTranslator m_translator;
     bool m_hasContext = false;
     std::string m_errorText;
+    // Physics: the world's gravity value g, (0, −10 × g, 0) in model units.
+    float m_gravity = 9.8f;
+    // Sound.
+    uint32_t m_soundLoopbackRate = 0;
+    std::unique_ptr<sound::CSoundDevice> m_soundDevice;
+    std::unique_ptr<sound::CSoundBuffer> m_music;
+    std::string m_musicPath;
+    // Camera and light.
+    CCamera m_camera;
+    CProjection m_projection;
+    CProjection m_probeProjection;
+    float m_lightAngles[2] = {45.0f, 60.0f};  // degrees
+    geometry::SVector3 m_lightDirection;
     // Graphics.
     std::unique_ptr<graph::CGraph> m_graph;
+    std::unique_ptr<graph::C3DShaderManager> m_shaderManager;
+    std::unique_ptr<graph::CRenderTarget> m_probeTarget;
+    std::unique_ptr<graph::CRenderTarget> m_sceneColourTarget;
+    std::unique_ptr<graph::CRenderTarget> m_compositeColourTarget;
+    std::unique_ptr<graph::CRenderTarget> m_normalDepthTarget;
+    std::unique_ptr<CSpriteShader> m_viewSpriteShader;
+    std::unique_ptr<graph::CTexture> m_environmentMap;
+    std::unique_ptr<graph::CTexture> m_irradianceMap;
+    CRenderParam m_renderParam;
     int32_t m_multisampleCount = 0;
     int32_t m_viewWidth = 0;
     int32_t m_viewHeight = 0;
+    uint32_t m_shadowMode = 1;
     // Content.
     int32_t m_selectedCharacter = 0;
+    std::string m_fieldPath;
+    std::unique_ptr<CSkyDome> m_skyDome;
+    // Text displays.
+    std::unique_ptr<CTextSprite> m_notificationSprite;
+    std::unique_ptr<CTextSprite> m_errorSprite;
+    std::unique_ptr<CTextSprite> m_speechSprite;
+    std::unique_ptr<CTextSprite> m_frameRateSprite;
+    std::unique_ptr<CTextSprite> m_helpSprite;
+    bool m_isErrorShown = false;
+    bool m_isHelpShown = false;
+    bool m_isSpeechShown = false;
+    CNotificationFade m_notificationFade;
+    std::string m_notificationText;
+    std::string m_shownErrorText;
     std::string m_speechText;
     // File lists.
     std::array<CRecentFileNameList, kRecentListCount> m_recentLists;
     std::array<CRecentFileNameList, kFavoriteListCount> m_favoriteLists;
     bool m_areListsLoaded = false;
+    std::string m_currentScenePath;
     // Timing.
-    uint64_t m_lastCounter = 0;
-    uint64_t m_frameCount = 0;
+    CFrameClock m_frameClock;
+    double m_lastCounterSeconds = 0.0;
+    CFrameRateCounter m_frameRateCounter;
     uint64_t m_totalFrameCount = 0;
-    uint32_t m_lastFrameRateTime = 0;
-    double m_frameRate = 0.0;
+    double m_sceneTime = 0.0;
 };
