@@ -10,8 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -72,8 +72,8 @@ void UpdateGeneDancing(benchmark::State& state)
     SDevice& device = Device();
     CPolyObject model;
     if (!device.ready ||
-        !model.LoadPMX(TestDataPath("gene/Gene_light.pmx"), true, false, 0.079f, true, {},
-                       nullptr, device.graph) ||
+        !model.LoadPMX(TestDataPath("gene/Gene_light.pmx"), true, false, 0.079f, true, {}, nullptr,
+                       device.graph) ||
         !model.SetMotion(TestDataPath("three-mmd-examples/vmd/wavefile_v2.vmd"), nullptr)) {
         state.SkipWithError("Gene or the dance did not load");
         return;

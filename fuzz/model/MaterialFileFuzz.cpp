@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMaterialFile again;
     if (!again.Parse(written.data(), written.size())) std::abort();
     if (again.normalRates.size() != file.normalRates.size()) std::abort();
-    if (!file.normalRates.empty() &&
-        std::memcmp(again.normalRates.data(), file.normalRates.data(),
-                    file.normalRates.size() * sizeof(float)) != 0) {
+    if (!file.normalRates.empty() && std::memcmp(again.normalRates.data(), file.normalRates.data(),
+                                                 file.normalRates.size() * sizeof(float)) != 0) {
         std::abort();
     }
     return 0;

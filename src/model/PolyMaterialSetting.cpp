@@ -28,7 +28,8 @@ void ForEachNamed(std::vector<std::unique_ptr<CPolyMaterial>>& materials, std::s
 
 bool CPolyMaterialSetting::Fail(const SettingEntry& entry)
 {
-    m_error = "The setting \"" + entry.key + "\" has the wrong number of values or a value that "
+    m_error = "The setting \"" + entry.key +
+              "\" has the wrong number of values or a value that "
               "cannot be read.";
     return false;
 }

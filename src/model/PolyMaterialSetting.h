@@ -16,8 +16,9 @@ public:
     virtual ~CPolyMaterialSetting() = default;
 
     // Applies every per-material key in file order. A key with the wrong number of values or a
-    // value that does not parse (or a "DisplayScreen" ratio side of 0 or less) fails with an error text naming the key; materials changed by
-    // earlier keys stay changed (the caller discards the model).
+    // value that does not parse (or a "DisplayScreen" ratio side of 0 or less) fails with an error
+    // text naming the key; materials changed by earlier keys stay changed (the caller discards the
+    // model).
     bool Apply(const std::vector<SettingEntry>& keys,
                std::vector<std::unique_ptr<CPolyMaterial>>& materials);
 

@@ -14,9 +14,9 @@
 #include "graph/DrawParam.h"
 #include "graph/Graph.h"
 #include "graph/IndexBuffer.h"
-#include "graph/StructuredBuffer.h"
 #include "graph/RenderParam.h"
 #include "graph/ShaderParam.h"
+#include "graph/StructuredBuffer.h"
 #include "mmd/MQOObject.h"
 #include "mmd/PMXData.h"
 #include "mmd/QXRData.h"
@@ -158,7 +158,8 @@ std::vector<CPolyObject::SSavedBonePose> CPolyObject::SaveLockedBonePoses() cons
     std::vector<SSavedBonePose> saved;
     for (size_t i = 0; i < m_skeleton.GetBoneCount(); ++i) {
         const CPolyBone& bone = m_skeleton.GetBone(i);
-        if (bone.isPoseLocked) saved.push_back({bone.name, bone.localRotation, bone.localTranslation});
+        if (bone.isPoseLocked)
+            saved.push_back({bone.name, bone.localRotation, bone.localTranslation});
     }
     return saved;
 }
@@ -185,8 +186,8 @@ bool CPolyObject::LoadPMX(std::string_view path, bool withSkeleton, bool texture
 
     mmd::CPMXData data;
     if (!data.Load(path)) {
-        std::string reason = data.GetError().empty() ? "it cannot be read or is damaged"
-                                                     : data.GetError();
+        std::string reason =
+            data.GetError().empty() ? "it cannot be read or is damaged" : data.GetError();
         return FailLoad("The model " + std::string(path) + " was not loaded: " + reason + ".");
     }
     m_isAdultUseForbidden = data.IsAdultUseForbidden();
@@ -320,8 +321,7 @@ bool CPolyObject::CreatePMXMeshes(const mmd::CPMXData& data, float loadScale)
     for (auto& material : m_materials) {
         auto mesh = std::make_unique<CPolyMesh>();
         mesh->materialIndex = material->number;
-        const size_t count =
-            static_cast<size_t>(data.GetMaterials()[material->number].indexCount);
+        const size_t count = static_cast<size_t>(data.GetMaterials()[material->number].indexCount);
         mesh->indices.assign(faces.begin() + next, faces.begin() + next + count);
         next += count;
         for (int32_t index : mesh->indices) {
@@ -404,8 +404,8 @@ bool CPolyObject::CreatePMXVertices(const mmd::CPMXData& data, float loadScale, 
         values.push_back(kOpaqueWhite);
         if (!hasBones) continue;
         for (int32_t bone : vertex.bones) values.push_back(static_cast<uint32_t>(bone));
-        PushFloats(values, {vertex.weights[0], vertex.weights[1], vertex.weights[2],
-                            vertex.weights[3]});
+        PushFloats(values,
+                   {vertex.weights[0], vertex.weights[1], vertex.weights[2], vertex.weights[3]});
         values.push_back(static_cast<uint32_t>(i));
     }
     if (!m_vertexBuffer.Create(std::move(codes), std::move(values), graph)) {
@@ -534,7 +534,8 @@ bool CPolyObject::BuildQXRSkeleton(const mmd::CQXRData& data, bool mirror)
         bones.push_back(std::move(bone));
     }
     for (auto& bone : bones) {
-        const bool hasParent = bone->parent >= 0 && static_cast<size_t>(bone->parent) < bones.size();
+        const bool hasParent =
+            bone->parent >= 0 && static_cast<size_t>(bone->parent) < bones.size();
         bone->offsetFromParent =
             hasParent ? bone->bindPosition - bones[bone->parent]->bindPosition : bone->bindPosition;
     }
@@ -563,8 +564,8 @@ bool CPolyObject::CreateQXRVertices(const mmd::CQXRData& data, bool mirror, grap
                             vertex.v, 0.0f, 0.0f});
         values.push_back(0);
         for (int32_t bone : vertex.bones) values.push_back(static_cast<uint32_t>(bone));
-        PushFloats(values, {vertex.weights[0], vertex.weights[1], vertex.weights[2],
-                            vertex.weights[3]});
+        PushFloats(values,
+                   {vertex.weights[0], vertex.weights[1], vertex.weights[2], vertex.weights[3]});
         values.push_back(static_cast<uint32_t>(i));
     }
     if (!m_vertexBuffer.Create(std::move(codes), std::move(values), graph)) {
@@ -619,7 +620,8 @@ bool CPolyObject::LoadMQO(std::string_view path, bool textureFlag,
                         " is not a readable Metasequoia document.");
     }
     const std::vector<mmd::SMQOMaterial>& materials = document.GetMaterials();
-    if (materials.empty()) return FailLoad("The document " + std::string(path) + " has no materials.");
+    if (materials.empty())
+        return FailLoad("The document " + std::string(path) + " has no materials.");
     bool hasTangents = false;
     for (size_t i = 0; i < materials.size(); ++i) {
         const mmd::SMQOMaterial& record = materials[i];
@@ -700,8 +702,9 @@ bool CPolyObject::CreateMQOVertices(const mmd::CMQOObject& document, bool hasTan
                 const float(&p)[3] = object.vertices[vertex].position;
                 const float* n = triangle.normals[corner];
                 PushFloats(values, {p[0], p[1], p[2], n[0], n[1], n[2]});
-                if (hasTangents) PushFloats(values, {tangents[vertex].x, tangents[vertex].y,
-                                                     tangents[vertex].z});
+                if (hasTangents)
+                    PushFloats(values,
+                               {tangents[vertex].x, tangents[vertex].y, tangents[vertex].z});
                 PushFloats(values, {triangle.uv[corner], triangle.uv[3 + corner]});
                 values.push_back(triangle.colors[corner]);
                 material.Widen(p);
@@ -863,8 +866,7 @@ bool CPolyObject::Draw(const SPolyDrawPass& pass, graph::CGraph& graph)
     bool isDrawn = true;
     for (const auto& mesh : m_meshes) {
         const CPolyMaterial& material = *m_materials[mesh->materialIndex];
-        if (!DrawMaterial(pass, material, *mesh, false, isDeviceMorphed, &world.m[0][0],
-                          graph)) {
+        if (!DrawMaterial(pass, material, *mesh, false, isDeviceMorphed, &world.m[0][0], graph)) {
             isDrawn = false;
             break;
         }
@@ -873,8 +875,8 @@ bool CPolyObject::Draw(const SPolyDrawPass& pass, graph::CGraph& graph)
         pass.isOutlineEnabled && pass.pass == EPolyPass::Colour && pass.translucent == 1;
     for (size_t i = 0; isDrawn && hasEdgePass && i < m_meshes.size(); ++i) {
         const CPolyMesh& mesh = *m_meshes[i];
-        isDrawn = DrawMaterial(pass, *m_materials[mesh.materialIndex], mesh, true,
-                               isDeviceMorphed, &world.m[0][0], graph);
+        isDrawn = DrawMaterial(pass, *m_materials[mesh.materialIndex], mesh, true, isDeviceMorphed,
+                               &world.m[0][0], graph);
     }
     graph.SetRasterizerState(graph::kRasterizerDefault);
     return isDrawn;
@@ -913,13 +915,13 @@ bool CPolyObject::DrawMaterial(const SPolyDrawPass& pass, const CPolyMaterial& m
     if ((render.waterPass != 0) != (material.isWater != 0)) return true;
     SMaterialColours colours;
     GetMaterialColours(material, colours);
-    const float materialAlpha = material.diffuse[3] * colours.diffuseMultiplier[3] +
-                                colours.diffuseAdder[3];
+    const float materialAlpha =
+        material.diffuse[3] * colours.diffuseMultiplier[3] + colours.diffuseAdder[3];
     const float alpha = materialAlpha * pass.colourFactor[3];
     if (alpha <= 0.0f || !material.isVisible) return true;
     if (isEdgePass && !colours.givesEdge) {
-        const float edgeAlpha = material.edgeColour[3] * colours.edgeMultiplier[3] +
-                                colours.edgeAdder[3];
+        const float edgeAlpha =
+            material.edgeColour[3] * colours.edgeMultiplier[3] + colours.edgeAdder[3];
         if (material.edgeWidth <= 0.0f || edgeAlpha <= 0.0f) return true;
     }
     if (pass.pass == EPolyPass::Shadow && !material.isShadowCaster) return true;
@@ -932,15 +934,14 @@ bool CPolyObject::DrawMaterial(const SPolyDrawPass& pass, const CPolyMaterial& m
     BuildShaderParam(pass, material, isEdgePass, isTranslucent, isDeviceMorphed, param);
     CDrawParam draw;
     BuildDrawParam(pass, material, colours, draw);
-    graph.SetRasterizerState(isEdgePass            ? graph::kRasterizerReversed
+    graph.SetRasterizerState(isEdgePass               ? graph::kRasterizerReversed
                              : material.isDoubleSided ? graph::kRasterizerTwoSided
                                                       : graph::kRasterizerDefault);
     graph::C3DShaderManager& shaders = *pass.shaderManager;
     if (!shaders.Select(param, m_vertexBuffer.GetCodes(), graph)) return false;
     graph::C3DShader& shader = *shaders.GetCurrent();
-    if (!shader.SetViewConstants(render, draw, world, &pass.view.m[0][0],
-                                 &pass.projection.m[0][0], &pass.shadow.m[0][0],
-                                 pass.farDistance)) {
+    if (!shader.SetViewConstants(render, draw, world, &pass.view.m[0][0], &pass.projection.m[0][0],
+                                 &pass.shadow.m[0][0], pass.farDistance)) {
         return false;
     }
     if (param.skinning && !shader.SetBones(m_skinningPalette.data())) return false;
@@ -949,8 +950,7 @@ bool CPolyObject::DrawMaterial(const SPolyDrawPass& pass, const CPolyMaterial& m
     return m_indexBuffer->DrawIndexed(static_cast<uint32_t>(mesh.indices.size()), mesh.firstIndex);
 }
 
-void CPolyObject::GetMaterialColours(const CPolyMaterial& material,
-                                     SMaterialColours& colours) const
+void CPolyObject::GetMaterialColours(const CPolyMaterial& material, SMaterialColours& colours) const
 {
     const SMaterialMorphFactors factors = m_morphWeights.GetMaterialMorphFactors(material.number);
     auto copy = [](const SMaterialMorphColour& from, float* multiplier, float* adder) {
@@ -980,15 +980,14 @@ void CPolyObject::BuildShaderParam(const SPolyDrawPass& pass, const CPolyMateria
     const bool isTextured = HasUsableTexture(material.textureIndex, material);
     const CPolyTexture* sphere = GetTexture(material.sphereTextureIndex);
     param.physicallyBased = render.physicallyBased;
-    param.specular = material.specularPower > 0.0f &&
-                     (material.specular[0] > 0.0f || material.specular[1] > 0.0f ||
-                      material.specular[2] > 0.0f);
+    param.specular =
+        material.specularPower > 0.0f &&
+        (material.specular[0] > 0.0f || material.specular[1] > 0.0f || material.specular[2] > 0.0f);
     param.lit = 1;
     param.mainTexture = isTextured;
     param.roughnessMap = isTextured && texture->GetRoughness() != nullptr;
     param.metallicMap = isTextured && texture->GetMetallic() != nullptr;
-    param.sphereMode =
-        sphere != nullptr && sphere->GetMain() != nullptr ? material.sphereMode : 0;
+    param.sphereMode = sphere != nullptr && sphere->GetMain() != nullptr ? material.sphereMode : 0;
     param.toon = material.toonIndex != -1 && pass.pass != EPolyPass::Shadow;
     param.shadowMapPass = pass.pass == EPolyPass::Shadow;
     param.selfShadow = render.shadowOn && material.hasSelfShadow;
@@ -1008,10 +1007,10 @@ void CPolyObject::BuildDrawParam(const SPolyDrawPass& pass, const CPolyMaterial&
                                  const SMaterialColours& colours, CDrawParam& draw) const
 {
     for (int i = 0; i < 4; ++i) {
-        draw.diffuse[i] = material.diffuse[i] * colours.diffuseMultiplier[i] +
-                          colours.diffuseAdder[i];
-        draw.outlineColour[i] = material.edgeColour[i] * colours.edgeMultiplier[i] +
-                                colours.edgeAdder[i];
+        draw.diffuse[i] =
+            material.diffuse[i] * colours.diffuseMultiplier[i] + colours.diffuseAdder[i];
+        draw.outlineColour[i] =
+            material.edgeColour[i] * colours.edgeMultiplier[i] + colours.edgeAdder[i];
         draw.textureTint[i] =
             pass.colourFactor[i] * colours.tintMultiplier[i] + colours.tintAdder[i];
         draw.sphereTint[i] = pass.extraColour[i];
@@ -1033,10 +1032,11 @@ bool CPolyObject::BindMaterialTextures(const CPolyMaterial& material, graph::CGr
 {
     const CPolyTexture* texture = GetTexture(material.textureIndex);
     if (HasUsableTexture(material.textureIndex, material)) {
-        const std::pair<graph::CTexture*, int> maps[] = {
-            {texture->GetMain(), kSlotMain},           {texture->GetNormal(), kSlotNormal},
-            {texture->GetHeight(), kSlotHeight},       {texture->GetRoughness(), kSlotRoughness},
-            {texture->GetMetallic(), kSlotMetallic}};
+        const std::pair<graph::CTexture*, int> maps[] = {{texture->GetMain(), kSlotMain},
+                                                         {texture->GetNormal(), kSlotNormal},
+                                                         {texture->GetHeight(), kSlotHeight},
+                                                         {texture->GetRoughness(), kSlotRoughness},
+                                                         {texture->GetMetallic(), kSlotMetallic}};
         for (const auto& [map, slot] : maps) {
             if (map != nullptr && !map->Bind(slot, true)) return false;
         }

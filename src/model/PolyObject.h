@@ -214,8 +214,7 @@ private:
     bool BuildQXRSkeleton(const mmd::CQXRData& data, bool mirror);
     bool CreateQXRVertices(const mmd::CQXRData& data, bool mirror, graph::CGraph& graph);
     bool CreateQXRMeshes(const mmd::CQXRData& data, bool mirror);
-    bool CreateMQOVertices(const mmd::CMQOObject& document, bool hasTangents,
-                           graph::CGraph& graph);
+    bool CreateMQOVertices(const mmd::CMQOObject& document, bool hasTangents, graph::CGraph& graph);
 
     bool DrawMaterial(const SPolyDrawPass& pass, const CPolyMaterial& material,
                       const CPolyMesh& mesh, bool isEdgePass, bool isDeviceMorphed,
@@ -224,9 +223,8 @@ private:
                                const SPolyDrawPass& pass) const;
     void GetMaterialColours(const CPolyMaterial& material, SMaterialColours& colours) const;
     bool HasUsableTexture(int32_t index, const CPolyMaterial& material) const;
-    void BuildShaderParam(const SPolyDrawPass& pass, const CPolyMaterial& material,
-                          bool isEdgePass, bool isTranslucent, bool isDeviceMorphed,
-                          CShaderParam& param) const;
+    void BuildShaderParam(const SPolyDrawPass& pass, const CPolyMaterial& material, bool isEdgePass,
+                          bool isTranslucent, bool isDeviceMorphed, CShaderParam& param) const;
     void BuildDrawParam(const SPolyDrawPass& pass, const CPolyMaterial& material,
                         const SMaterialColours& colours, CDrawParam& draw) const;
     bool BindMaterialTextures(const CPolyMaterial& material, graph::CGraph& graph) const;

@@ -21,7 +21,8 @@ std::vector<int32_t> CPolyVertexBuffer::MakeLayout(bool hasTangent, bool hasTexC
 uint32_t CPolyVertexBuffer::GetStrideValues(const std::vector<int32_t>& codes)
 {
     uint32_t bytes = 0;
-    for (int32_t code : codes) bytes += static_cast<uint32_t>(graph::CInputLayout::GetElementSize(code));
+    for (int32_t code : codes)
+        bytes += static_cast<uint32_t>(graph::CInputLayout::GetElementSize(code));
     return bytes / 4;
 }
 

@@ -22,7 +22,7 @@ namespace test {
 // "body.png", one material "body" with an edge, and `boneCount` bones in a chain.
 struct SSmallModel {
     int boneCount = 1;
-    int32_t faceIndex = 2;       // the third corner, so a test can name a missing vertex
+    int32_t faceIndex = 2;        // the third corner, so a test can name a missing vertex
     int32_t materialIndices = 3;  // face indices the material takes
 
     std::vector<uint8_t> Build() const;

@@ -33,8 +33,8 @@ std::vector<float> VertexFloats(const CPolyObject& model, size_t v)
 
 uint32_t VertexWord(const CPolyObject& model, size_t v, size_t value)
 {
-    return model.GetVertexBuffer().GetValues()[v * model.GetVertexBuffer().GetStrideValues() +
-                                               value];
+    return model.GetVertexBuffer()
+        .GetValues()[v * model.GetVertexBuffer().GetStrideValues() + value];
 }
 
 class CPolyObjectMQOTest : public CPolyObjectTest {
@@ -80,27 +80,27 @@ TEST_F(CPolyObjectMQOTest, NinjaLoadsOneVertexPerTriangleCornerWithoutTangents)
 TEST_F(CPolyObjectMQOTest, FansTranslationsColoursAndMaterialsOfACraftedDocument)
 {
     CPolyObject model;
-    ASSERT_TRUE(LoadDocument(model, kHead +
-                                        "Material 2 {\r\n"
-                                        "\t\"Block\" col(1 0 0 1) dif(0.5) amb(0.25)\r\n"
-                                        "\t\"Water\" amb(0.5)\r\n"
-                                        "}\r\n"
-                                        "Object \"obj\" {\r\n"
-                                        "\tvisible 0\r\n"
-                                        "\ttranslation 1 2 3\r\n"
-                                        "\tvertex 5 {\r\n"
-                                        "\t\t1 2 3\r\n\t\t2 2 3\r\n\t\t2 3 3\r\n\t\t1 3 3\r\n"
-                                        "\t\t1 2 8\r\n"
-                                        "\t}\r\n"
-                                        "\tface 3 {\r\n"
-                                        "\t\t4 V(0 1 2 3) M(0) UV(0 0 1 0 1 1 0 1)\r\n"
-                                        "\t\t3 V(0 1 4) M(1) COL(4278190335 1 2)\r\n"
-                                        "\t\t3 V(0 1 4)\r\n"
-                                        "\t}\r\n"
-                                        "}\r\n"
-                                        "Eof\r\n",
-                             {{"ShowMaterial", {"Water", "0"}},
-                              {"Mirror", {"Block", "1", "1", "1", "0.5"}}}))
+    ASSERT_TRUE(LoadDocument(
+        model,
+        kHead + "Material 2 {\r\n"
+                "\t\"Block\" col(1 0 0 1) dif(0.5) amb(0.25)\r\n"
+                "\t\"Water\" amb(0.5)\r\n"
+                "}\r\n"
+                "Object \"obj\" {\r\n"
+                "\tvisible 0\r\n"
+                "\ttranslation 1 2 3\r\n"
+                "\tvertex 5 {\r\n"
+                "\t\t1 2 3\r\n\t\t2 2 3\r\n\t\t2 3 3\r\n\t\t1 3 3\r\n"
+                "\t\t1 2 8\r\n"
+                "\t}\r\n"
+                "\tface 3 {\r\n"
+                "\t\t4 V(0 1 2 3) M(0) UV(0 0 1 0 1 1 0 1)\r\n"
+                "\t\t3 V(0 1 4) M(1) COL(4278190335 1 2)\r\n"
+                "\t\t3 V(0 1 4)\r\n"
+                "\t}\r\n"
+                "}\r\n"
+                "Eof\r\n",
+        {{"ShowMaterial", {"Water", "0"}}, {"Mirror", {"Block", "1", "1", "1", "0.5"}}}))
         << model.GetErrorText();
     ASSERT_EQ(model.GetMeshes().size(), 2u);
     // The quadrilateral fans into (0, 1, 2) and (0, 2, 3); the face without a material is left
@@ -167,11 +167,11 @@ TEST_F(CPolyObjectMQOTest, ANormalMapOnATextureGivesTangents)
     CopyTestData("gene/light/arm.png", "wall.png");
     CopyTestData("gene/light/top.png", "wall_Normal.png");
     CPolyObject model;
-    ASSERT_TRUE(LoadDocument(model, kHead +
-                                        "Material 1 {\r\n\t\"m\" tex(\"wall.png\")\r\n}\r\n"
-                                        "Object \"o\" {\r\n\tvertex 3 {\r\n\t\t0 0 0\r\n\t\t1 0 0"
-                                        "\r\n\t\t0 1 0\r\n\t}\r\n\tface 1 {\r\n"
-                                        "\t\t3 V(0 1 2) M(0) UV(0 0 1 0 0 1)\r\n\t}\r\n}\r\nEof\r\n"))
+    ASSERT_TRUE(
+        LoadDocument(model, kHead + "Material 1 {\r\n\t\"m\" tex(\"wall.png\")\r\n}\r\n"
+                                    "Object \"o\" {\r\n\tvertex 3 {\r\n\t\t0 0 0\r\n\t\t1 0 0"
+                                    "\r\n\t\t0 1 0\r\n\t}\r\n\tface 1 {\r\n"
+                                    "\t\t3 V(0 1 2) M(0) UV(0 0 1 0 0 1)\r\n\t}\r\n}\r\nEof\r\n"))
         << model.GetErrorText();
     EXPECT_EQ(model.GetVertexBuffer().GetCodes(), (std::vector<int32_t>{1, 2, 3, 6, 4}));
     EXPECT_EQ(model.GetVertexBuffer().GetStrideBytes(), 48u);

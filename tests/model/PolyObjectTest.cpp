@@ -116,8 +116,8 @@ TEST_F(CPolyObjectTest, LoadScaleShrinksPositionsBonesAndEdgesWhileScaleKeyOnlyC
     const std::string path = WriteSmallModel();
     CPolyObject unit, tenth;
     ASSERT_TRUE(unit.LoadPMX(path, true, false, 1.0f, true, {}, nullptr, Graph()));
-    ASSERT_TRUE(tenth.LoadPMX(path, true, false, 0.1f, true, {{"Scale", {"2.0"}}}, nullptr,
-                              Graph()));
+    ASSERT_TRUE(
+        tenth.LoadPMX(path, true, false, 0.1f, true, {{"Scale", {"2.0"}}}, nullptr, Graph()));
     const CPolyMaterial& a = *unit.GetMaterials()[0];
     const CPolyMaterial& b = *tenth.GetMaterials()[0];
     EXPECT_FLOAT_EQ(a.boundsMax[0], 20.0f);
@@ -206,7 +206,7 @@ TEST_F(CPolyObjectTest, MaterialFileIsReadBesideTheModelAndWritten)
     ASSERT_TRUE(LoadCharacter(reloaded, path)) << reloaded.GetErrorText();
     EXPECT_FLOAT_EQ(reloaded.GetMaterials()[0]->normalRate, 0.5f);
     using namespace std::string_literals;
-    for (const std::string& bad : {"MAD\0\1\0\0\0\0\0\0\0"s,            // version 1
+    for (const std::string& bad : {"MAD\0\1\0\0\0\0\0\0\0"s,          // version 1
                                    "MAD\0\0\0\0\0\2\0\0\0\0\0\0\0"s,  // 2 rates, 1 given
                                    "MAX\0\0\0\0\0\0\0\0\0"s}) {
         folder.WriteFile("model.zibo_material", bad);
