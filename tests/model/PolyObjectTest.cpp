@@ -4,6 +4,7 @@
 
 #include "model/MaterialFile.h"
 
+#include "LoopbackFixture.h"
 #include "PolyObjectFixture.h"
 #include "TestData.h"
 
@@ -11,6 +12,7 @@
 #include "foundation/FileSystem.h"
 #include "foundation/TextConvert.h"
 #include "mmd/PMXData.h"
+#include "sound/SoundBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -327,6 +331,25 @@ TEST_F(CPolyObjectTest, SetMotionLoadsRemovesAndReportsFailures)
     EXPECT_TRUE(gene.SetMotion("", nullptr));
     EXPECT_EQ(gene.GetCurrentMotion(), nullptr);
     EXPECT_TRUE(gene.GetMotionManager().GetMotions().empty());
+}
+
+TEST_F(CPolyObjectTest, SetMotionWithTheSoundDeviceLoadsTheMusicBesideTheMotion)
+{
+    CPolyObject gene;
+    ASSERT_TRUE(LoadCharacter(gene, test::TestDataInternalPath("gene/Gene_light.pmx")));
+    CopyTestData("gene/motion/stand.vmd", "dance.vmd");
+    std::ifstream wave("/usr/share/sounds/alsa/Front_Center.wav", std::ios::binary);
+    ASSERT_TRUE(wave);
+    folder.WriteFile("dance.wav", std::string(std::istreambuf_iterator<char>(wave), {}));
+    sound::CSoundDevice& device = soundtest::SharedLoopbackDevice();
+    ASSERT_TRUE(gene.SetMotion(folder.Internal("dance.vmd"), &device)) << gene.GetErrorText();
+    ASSERT_NE(gene.GetCurrentMotion(), nullptr);
+    ASSERT_NE(gene.GetCurrentMotion()->GetMusic(), nullptr);
+    gene.Update(16, CPolyObject::kMorphCPU);
+    EXPECT_TRUE(gene.UpdateDevice(CPolyObject::kMorphCPU, Graph(), &device));
+    // Without a sound device the same motion comes without music.
+    ASSERT_TRUE(gene.SetMotion(folder.Internal("dance.vmd"), nullptr));
+    EXPECT_EQ(gene.GetCurrentMotion()->GetMusic(), nullptr);
 }
 
 }  // namespace
