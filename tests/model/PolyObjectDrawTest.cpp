@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -199,7 +200,21 @@ TEST_F(CPolyObjectDrawTest, GeneDancesWhereItsBonesAreAndTheSameTwice)
     }
 }
 
-TEST_F(CPolyObjectDrawTest, MotionMorphsMoveTheFaceVertices)
+// Channel values that differ by more than 2 between two images.
+int CountDifferences(const CSurface& a, const CSurface& b)
+{
+    int differing = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            for (int c = 0; c < 4; ++c) {
+                differing += std::abs(a.GetPixelAddress(x, y)[c] - b.GetPixelAddress(x, y)[c]) > 2;
+            }
+        }
+    }
+    return differing;
+}
+
+TEST_F(CPolyObjectDrawTest, MotionMorphsMoveTheFaceOnTheCPUAndOnTheDevice)
 {
     CPolyObject gene;
     std::vector<CSurfacePtr> images;
@@ -209,11 +224,31 @@ TEST_F(CPolyObjectDrawTest, MotionMorphsMoveTheFaceVertices)
     ASSERT_FALSE(gene.GetMorphWeights().GetActiveVertexMorphs().empty());
     EXPECT_NE(gene.GetMorphWeights().GetMorphedVertexBuffer(), nullptr);
 
-    // With morphs off the motion's morph track is not read and the base vertices are drawn.
-    gene.ApplyMorphWeights();
-    gene.Update(33, CPolyObject::kMorphOff);
-    ASSERT_TRUE(gene.UpdateDevice(CPolyObject::kMorphOff, Graph(), nullptr));
+    // A close look at the face, drawn with each morph mode at the same pose.
+    const CPolyBone* head = gene.GetSkeleton().FindBone(text::Utf8ToCp932("頭"));
+    ASSERT_NE(head, nullptr);
+    const SVector3 face = head->GetWorldPosition() + SVector3{0, 0.07f, 0};
+    pass.view = LookAt(face + SVector3{0, 0, -0.6f}, face);
+    auto renderWith = [&](int morphMode, CSurfacePtr& image) {
+        gene.ApplyMorphWeights();
+        gene.Update(0, morphMode);
+        ASSERT_TRUE(gene.UpdateDevice(morphMode, Graph(), nullptr)) << gene.GetErrorText();
+        ASSERT_TRUE(Render(gene, image));
+    };
+    CSurfacePtr onCPU, onDevice, plain;
+    renderWith(CPolyObject::kMorphCPU, onCPU);
+    renderWith(CPolyObject::kMorphDevice, onDevice);
+    EXPECT_NE(gene.GetMorphWeights().GetDeviceVertexBuffer(), nullptr);
     EXPECT_EQ(gene.GetMorphWeights().GetMorphedVertexBuffer(), nullptr);
+    // With morphs off the motion's morph track is not read and the base vertices are drawn.
+    renderWith(CPolyObject::kMorphOff, plain);
+    EXPECT_EQ(gene.GetMorphWeights().GetMorphedVertexBuffer(), nullptr);
+    EXPECT_EQ(gene.GetMorphWeights().GetDeviceVertexBuffer(), nullptr);
+    EXPECT_TRUE(gene.GetMorphWeights().GetActiveVertexMorphs().empty());
+
+    const int morphed = CountDifferences(*onCPU, *plain);
+    EXPECT_GT(morphed, 40);
+    EXPECT_LT(CountDifferences(*onCPU, *onDevice), morphed / 10);
 }
 
 TEST_F(CPolyObjectDrawTest, PassesDrawOnlyTheirMaterials)
