@@ -1,7 +1,12 @@
-// orrimo-tool pose MODEL MOTION FRAME: poses a PMX model by a VMD motion or VPD pose at one frame
-// as one animation step of the scene does it (motion, bone morphs, append rotation, IK, world
-// matrices; no physics) and prints every bone's world matrix.
+// orrimo-tool pose MODEL MOTION FRAME [--physics]: poses a PMX model by a VMD motion or VPD pose
+// at one frame as one animation step of the scene does it (motion, bone morphs, append rotation,
+// IK, world matrices) and prints every bone's world matrix. With --physics the motion is played
+// from frame 0 to FRAME at 30 frames a second with a physics step after each animation step, so
+// that the rigid bodies have moved the bones they drive.
 #include "ToolCommand.h"
+
+#include "bullet/Bullet.h"
+#include "bullet/PolyRigidBody.h"
 
 #include "foundation/FileSystem.h"
 #include "foundation/OsPath.h"
@@ -10,6 +15,7 @@
 #include "model/PolySkeleton.h"
 #include "motion/PolyMotion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -105,8 +111,43 @@ std::string DescribeModelFailure(const mmd::CPMXData& model, const std::string& 
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: orrimo-tool pose MODEL MOTION|- FRAME\n");
+    std::fprintf(stderr, "usage: orrimo-tool pose MODEL MOTION|- FRAME [--physics]\n");
     return 2;
+}
+
+// Plays frames 0, 1, ... up to `frame` (the last one possibly fractional) with the scene's
+// physics step of 1/30 s after each animation step; false with the reason when the bodies
+// cannot be built.
+bool PoseWithPhysics(const mmd::CPMXData& model, CPolySkeleton& skeleton, CPolyMotion* motion,
+                     const CBoneMorphs& boneMorphs, double frame, std::string& error)
+{
+    bullet::CBullet world;
+    world.Create();
+    CPolyRigidBody rigidBody(world);
+    auto animate = [&](double at) {
+        std::vector<SActiveBoneMorph> activeMorphs;
+        if (motion != nullptr) {
+            motion->SetTime(at * 1000.0 / CPolyMotion::kFramesPerSecond);
+            activeMorphs = boneMorphs.Activate(*motion);
+        }
+        skeleton.UpdatePose(motion, kLoadScale, activeMorphs);
+    };
+    animate(0.0);
+    if (!rigidBody.Build(model, kLoadScale, {}, skeleton)) {
+        error = text::Cp932ToUtf8(rigidBody.GetError());
+        return false;
+    }
+    rigidBody.ResetPhysics();
+    rigidBody.StopBodies();
+    const auto steps = static_cast<int64_t>(std::ceil(frame));
+    for (int64_t step = 1; step <= steps; ++step) {
+        animate(std::min(static_cast<double>(step), frame));
+        rigidBody.Wake();
+        world.Step(1.0f / static_cast<float>(CPolyMotion::kFramesPerSecond));
+        rigidBody.CorrectToBone();
+        rigidBody.ApplyPhysicsToBones();
+    }
+    return true;
 }
 
 void PrintPose(const CPolySkeleton& skeleton)
@@ -129,7 +170,8 @@ void PrintPose(const CPolySkeleton& skeleton)
 int RunPose(int argc, char** argv)
 {
     double frame = 0.0;
-    if (argc != 4 || !ParseFrame(argv[3], frame)) return Usage();
+    const bool withPhysics = argc == 5 && std::string_view(argv[4]) == "--physics";
+    if ((argc != 4 && !withPhysics) || !ParseFrame(argv[3], frame)) return Usage();
     const char* modelArgument = argv[1];
     const char* motionArgument = argv[2];
     bool hasMotion = std::string_view(motionArgument) != "-";
@@ -160,6 +202,18 @@ int RunPose(int argc, char** argv)
     }
 
     CBoneMorphs boneMorphs(model.GetMorphs());
+    if (withPhysics) {
+        std::string error;
+        if (!PoseWithPhysics(model, skeleton, hasMotion ? &motion : nullptr, boneMorphs, frame,
+                             error)) {
+            std::fprintf(stderr,
+                         "orrimo-tool pose: the rigid bodies of the model %s are unusable: %s\n",
+                         modelArgument, error.c_str());
+            return 1;
+        }
+        PrintPose(skeleton);
+        return 0;
+    }
     std::vector<SActiveBoneMorph> activeMorphs;
     if (hasMotion) activeMorphs = boneMorphs.Activate(motion);
     skeleton.UpdatePose(hasMotion ? &motion : nullptr, kLoadScale, activeMorphs);
@@ -167,6 +221,6 @@ int RunPose(int argc, char** argv)
     return 0;
 }
 
-const CToolCommandRegistration registration({"pose", "MODEL MOTION|- FRAME", &RunPose});
+const CToolCommandRegistration registration({"pose", "MODEL MOTION|- FRAME [--physics]", &RunPose});
 
 }  // namespace
