@@ -3,9 +3,13 @@
 #include "app/SceneFileLoader.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
+#include "bullet/Bullet.h"
+#include "character/Character.h"
+#include "character/CharacterManager.h"
 #include "foundation/FileSystem.h"
 #include "foundation/OsPath.h"
 #include "foundation/PathString.h"
+#include "foundation/SettingText.h"
 #include "foundation/TextConvert.h"
 #include "foundation/Trace.h"
 #include "graph/3DShaderManager.h"
@@ -15,9 +19,11 @@
 #include "graph/TextSprite.h"
 #include "graph/Texture.h"
 #include "language/LanguageIndex.h"
+#include "model/PolyObject.h"
 #include "platform/InputState.h"
 #include "platform/KeyMapping.h"
 #include "platform/WindowImp.h"
+#include "sound/Audio3D.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundDeviceSelectedName.h"
@@ -67,6 +73,39 @@ const char* const kHelpLines[] = {
 // F7 resets the field of view.
 constexpr int32_t kVkF7 = platform::kVkF1 + 6;
 constexpr float kDefaultFieldOfView = 45.0f;
+
+constexpr const char* kLoadingIcon = "SystemData\\Ring.mqo";
+constexpr float kLoadingIconScale = 0.01f;
+// The loading icon turns once a second.
+constexpr float kLoadingIconDegreesPerMillisecond = -0.36f;
+
+// The surface factors of the named materials of the loading icon and of Metasequoia fields.
+void SetSurfaceFactors(CPolyObject& model, std::string_view name, float first, float second)
+{
+    for (const std::unique_ptr<CPolyMaterial>& material : model.GetMaterials()) {
+        if (material->name != name) continue;
+        material->surfaceFactors[0] = first;
+        material->surfaceFactors[1] = second;
+    }
+}
+
+// The setting file beside a model: its path with the extension replaced by ".setting.txt".
+std::string GetSettingPath(std::string_view path)
+{
+    const std::string extension = filesystem::GetExtension(path);
+    std::string base(path);
+    if (!extension.empty()) base.resize(base.size() - extension.size() - 1);
+    return base + ".setting.txt";
+}
+
+geometry::SMatrix4 PlacementMatrix(const SSceneVector& position,
+                                   const SSceneQuaternion& orientation)
+{
+    return geometry::RotationTranslationMatrix(
+        geometry::Normalize(
+            geometry::SQuaternion{orientation.x, orientation.y, orientation.z, orientation.w}),
+        {position.x, position.y, position.z});
+}
 
 }  // namespace
 
@@ -124,9 +163,11 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     m_config.Load(runType);
     m_hasContext = true;
 
-    // 2. The physics world joins here with the physics layer; the gravity value it starts
-    // with is kept already, since scene files store it.
+    // 2. Physics world.
     m_gravity = 9.8f;
+    m_physics = std::make_unique<bullet::CBullet>();
+    m_physics->SetGravity(m_gravity);
+    if (!m_physics->Create()) return Fail("物理エンジンの作成に失敗しました\n");
 
     // 3. Sound.
     if (!InitializeSound(sound3D)) return false;
@@ -163,23 +204,32 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
         return Fail("法線深度レンダーターゲットの作成に失敗しました\n");
     }
 
-    // 11. Vive hand tracking, 12. the CPU morphing fallback, 13. the main menu and 14. the
-    // joypad assignments join with their subsystems.
+    // 11. Vive hand tracking joins with the hand devices.
+    // 12. Without compute shaders the vertex morphs run on the CPU.
+    m_morphingMode = m_config.morphingMode;
+    if (!m_graph->HasComputeShader50() && m_morphingMode == CPolyObject::kMorphDevice) {
+        m_morphingMode = CPolyObject::kMorphCPU;
+    }
+    // 13. The main menu and 14. the joypad assignments join with their subsystems.
 
     // 15. Text displays.
     if (!CreateTextSprites()) return false;
 
-    // 16. The character manager joins with the characters.
+    // 16. Character manager.
+    m_characterManager = std::make_unique<CCharacterManager>(*m_physics);
 
     // 17. File lists.
     LoadFileLists();
 
-    // 18. The player body joins with the characters.
+    // 18. The player body joins with the headset devices.
 
     // 19. Default field: never fails the start.
     LoadField(kDefaultField, false, true);
 
-    // 20. The loading icon and 21. the character AI join with their subsystems.
+    // 20. Loading icon.
+    if (!LoadLoadingIcon()) return Fail("ローディングアイコンの読み込みに失敗しました\n");
+
+    // 21. The character AI joins with the scripts.
 
     // 22. Sky dome.
     m_skyDome = std::make_unique<CSkyDome>();
@@ -203,6 +253,21 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     m_totalFrameCount = 0;
     m_frameRateCounter.Reset(m_frameClock.GetMilliseconds());
     m_lastCounterSeconds = m_frameClock.GetCounterSeconds();
+    return true;
+}
+
+bool CSceneView::LoadLoadingIcon()
+{
+    m_loadingIcon = std::make_unique<CPolyObject>();
+    if (!m_loadingIcon->LoadMQO(kLoadingIcon, m_textureFilter != 0, {}, *m_graph)) {
+        TraceLine("LoadLoadingIcon: %s\n", m_loadingIcon->GetErrorText().c_str());
+        return false;
+    }
+    SetSurfaceFactors(*m_loadingIcon, "mat1", 0.8f, 0.6f);
+    geometry::SMatrix4 scale;
+    scale.m[0][0] = scale.m[1][1] = scale.m[2][2] = kLoadingIconScale;
+    m_loadingIcon->SetPlacement(scale);
+    m_loadingIconAngle = 0.0f;
     return true;
 }
 
@@ -294,12 +359,16 @@ void CSceneView::Shutdown()
     m_irradianceMap.reset();
     m_environmentMap.reset();
     m_skyDome.reset();
+    m_loadingIcon.reset();
+    m_field.reset();
     m_fieldPath.clear();
     m_helpSprite.reset();
     m_frameRateSprite.reset();
     m_speechSprite.reset();
     m_errorSprite.reset();
     m_notificationSprite.reset();
+    // Characters hold device resources, rigid bodies in the world and voices on the device.
+    m_characterManager.reset();
     m_probeTarget.reset();
     m_shaderManager.reset();
     m_graph.reset();
@@ -307,6 +376,7 @@ void CSceneView::Shutdown()
     m_musicPath.clear();
     if (m_soundDevice) m_soundDevice->Release();
     m_soundDevice.reset();
+    m_physics.reset();
     m_isErrorShown = false;
     m_notificationFade.Hide();
 }
@@ -403,17 +473,60 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
                         inputdevice::CJoystick* joystick)
 {
     m_sceneTime += elapsedSeconds;
-    // 1. Input, 2. the player body, 3. user morphs and 4. motions join with the input modes,
-    // the player and the characters.
+    // 1. Input and 2. the player body join with the input modes and the headset devices.
+    // 3., 4. Morphs and motions.
+    const float milliseconds = static_cast<float>(elapsedSeconds * 1000.0);
+    if (m_characterManager) {
+        m_characterManager->UpdateMotionTime(milliseconds);
+        for (size_t i = 0; i < m_characterManager->GetCount(); ++i) {
+            m_characterManager->GetCharacter(static_cast<int>(i))
+                ->GetModel()
+                .Update(milliseconds, m_morphingMode);
+        }
+    }
     // 5. The viewer's head is the listener.
     UpdateListener();
-    // 6.–13. Interactions, physics, characters, field water, loading icon, controllers,
-    // headset camera and hands join with their subsystems.
+    // 6. Interactions join with the interaction layer.
+    // 7., 8. Physics and the characters' final update.
+    if (!UpdateCharacters(elapsedSeconds)) return false;
+    // 9. Field water joins with the water pass.
+    // 10. The loading icon turns about its z axis.
+    if (m_loadingIcon) {
+        m_loadingIconAngle = std::fmod(
+            m_loadingIconAngle + kLoadingIconDegreesPerMillisecond * milliseconds, 360.0f);
+        geometry::SMatrix4 placement = geometry::RotationZMatrix(m_loadingIconAngle * kDegree);
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                placement.m[row][column] *= kLoadingIconScale;
+            }
+        }
+        m_loadingIcon->SetPlacement(placement);
+    }
+    // 11.–13. Controllers, headset camera and hands join with their devices.
     // 14. The sky dome follows the camera.
     if (m_skyDome) m_skyDome->SetCentre(m_camera.GetPosition());
     // 15., 16. Menu actions join with the menu.
     // 17. Notification fade.
     UpdateNotification();
+    return true;
+}
+
+bool CSceneView::UpdateCharacters(double elapsedSeconds)
+{
+    if (!m_characterManager || !m_graph) return true;
+    if (m_isPhysicsOn) m_characterManager->UpdatePhysics(static_cast<float>(elapsedSeconds));
+    for (size_t i = 0; i < m_characterManager->GetCount(); ++i) {
+        CCharacter* character = m_characterManager->GetCharacter(static_cast<int>(i));
+        if (!character->GetModel().IsLoaded()) continue;
+        if (!character->GetModel().UpdateDevice(m_morphingMode, *m_graph, m_soundDevice.get())) {
+            return false;
+        }
+        if (m_soundDevice) character->UpdateVoicePosition(*m_soundDevice);
+    }
+    if (m_field && m_field->IsLoaded() &&
+        !m_field->UpdateDevice(m_morphingMode, *m_graph, nullptr)) {
+        return false;
+    }
     return true;
 }
 
@@ -440,13 +553,20 @@ void CSceneView::UpdateNotification()
 bool CSceneView::Draw()
 {
     if (!m_graph || !m_graph->MakeCurrent()) return false;
-    // 1. Light and the size of its shadow volume (characters enlarge it when they join).
-    const float characterScale = 1.0f;
+    // 1. Light and the size of its shadow volume.
+    float characterScale = 1.0f;
+    for (size_t i = 0; m_characterManager && i < m_characterManager->GetCount(); ++i) {
+        const CPolyObject& model =
+            m_characterManager->GetCharacter(static_cast<int>(i))->GetModel();
+        if (model.IsLoaded()) characterScale = std::max(characterScale, model.GetDrawingScale());
+    }
     m_renderParam.lightDirection[0] = m_lightDirection.x;
     m_renderParam.lightDirection[1] = m_lightDirection.y;
     m_renderParam.lightDirection[2] = m_lightDirection.z;
     m_renderParam.characterScale = characterScale;
     m_renderParam.shadowRange = 8.0f * characterScale;
+    // Nothing may sample the shadow map before the shadow pass draws one.
+    m_renderParam.shadowOn = 0;
     // 2. The depth probe, 3. the shadow map and 4. the water volume join with the fluid, the
     // hands, the shadow pass and the water.
     // 5. The window's back buffer.
@@ -527,8 +647,18 @@ bool CSceneView::DrawObjects(const geometry::SMatrix4& view, const geometry::SMa
                              int32_t translucent)
 {
     if (!BindSceneTextures()) return false;
-    // The player body, the controllers, every character and the field draw here, in that
-    // order, as each joins the scene.
+    SPolyDrawPass pass;
+    pass.shaderManager = m_shaderManager.get();
+    pass.renderParam = &m_renderParam;
+    pass.view = view;
+    pass.projection = projection;
+    pass.farDistance = m_projection.GetFarPlane();
+    pass.pass = EPolyPass::Colour;
+    pass.translucent = translucent;
+    pass.isOutlineEnabled = m_renderParam.outlineOn != 0;
+    // The player body and the controllers join with the headset devices.
+    if (m_characterManager && !m_characterManager->DrawAll(pass, *m_graph)) return false;
+    if (m_field && m_field->IsLoaded() && !m_field->Draw(pass, *m_graph)) return false;
     return true;
 }
 
@@ -565,26 +695,88 @@ bool CSceneView::LoadScene(std::string_view path)
     return true;
 }
 
+CCharacter* CSceneView::GetCharacter(int32_t character)
+{
+    if (!m_characterManager || character < 0) return nullptr;
+    return m_characterManager->GetCharacter(character);
+}
+
+CCharacter* CSceneView::GetSelectedCharacter()
+{
+    return m_characterManager ? m_characterManager->GetCurrent() : nullptr;
+}
+
+void CSceneView::ShowLoadError(const char* messageUtf8, std::string_view reason)
+{
+    std::string text = Translate(text::Utf8ToCp932(messageUtf8));
+    if (!reason.empty()) text += "\n" + std::string(reason);
+    ShowError(text);
+}
+
 bool CSceneView::LoadCharacterModel(int32_t character, std::string_view path, bool isPlayer)
 {
-    // Characters join with the character manager; until then no model can be shown.
-    TraceLine("LoadCharacterModel: no characters in this build (%.*s)\n",
-              static_cast<int>(path.size()), path.data());
+    if (!m_characterManager || !m_graph) return true;
+    if (isPlayer) {
+        // The player body joins with the headset devices.
+        TraceLine("LoadCharacterModel: no player body in window mode\n");
+        return true;
+    }
+    // A model loaded into an empty scene makes the first character.
+    if (m_characterManager->GetCount() == 0 && !path.empty()) {
+        m_characterManager->AddCharacter(true);
+        character = 0;
+    }
+    CCharacter* target = GetCharacter(character);
+    if (target == nullptr) return true;
+    const bool isLoaded = target->LoadModel(path, false, m_textureFilter != 0, *m_graph);
+    if (!target->GetNotification().empty()) {
+        ShowError(Translate(
+            text::Utf8ToCp932("キャラクターセッティングファイルの読み込みに失敗しました")));
+    }
+    if (!isLoaded) {
+        // The character's text is the message, a line break and the model's reason.
+        const std::string& error = target->GetErrorText();
+        const size_t lineEnd = error.find('\n');
+        ShowLoadError("キャラクターファイルの読み込みに失敗しました",
+                      lineEnd == std::string::npos ? std::string_view()
+                                                   : std::string_view(error).substr(lineEnd + 1));
+    }
     return true;
 }
 
 bool CSceneView::LoadCharacterMotion(std::string_view path)
 {
-    // Characters join with the character manager: a motion has no character to play on.
-    TraceLine("LoadCharacterMotion: no characters in this build (%.*s)\n",
-              static_cast<int>(path.size()), path.data());
+    CCharacter* character = GetSelectedCharacter();
+    if (character != nullptr && character->GetModel().SetMotion(path, m_soundDevice.get())) {
+        m_recentLists[kRecentMotion].PushFront(path);
+        return true;
+    }
+    ShowLoadError("モーションファイルの読み込みに失敗しました",
+                  character != nullptr ? character->GetModel().GetErrorText() : std::string());
     m_recentLists[kRecentMotion].Remove(path);
     return false;
 }
 
 bool CSceneView::LoadVoice(std::string_view path)
 {
-    // A voice belongs to the selected character, which joins with the character manager.
+    CCharacter* character = GetSelectedCharacter();
+    if (character == nullptr || !m_soundDevice) return true;
+    if (path.empty()) {
+        if (character->GetVoice() != nullptr) character->GetVoice()->Stop();
+        character->SetVoice(nullptr);
+        return true;
+    }
+    auto voice = std::make_unique<sound::CSoundBuffer>();
+    if (!voice->Open(path, true, *m_soundDevice)) {
+        TraceLine("LoadVoice: %s\n", voice->GetError().c_str());
+        voice->Release();
+        return true;
+    }
+    // The volume lip sync joins with the speech layer.
+    voice->Play();
+    character->SetVoice(std::move(voice));
+    character->UpdateVoicePosition(*m_soundDevice);
+    m_recentLists[kRecentVoice].PushFront(path);
     return true;
 }
 
@@ -593,8 +785,34 @@ bool CSceneView::LoadField(std::string_view path, bool addToRecent, bool force)
     // The field already shown is loaded again only when forced.
     if (!force && path == m_fieldPath) return true;
     if (addToRecent) m_recentLists[kRecentField].PushFront(path);
-    // Fields are drawn once polygon models join the scene; the path is kept for scene files.
     m_fieldPath = std::string(path);
+    if (!m_graph) return true;
+    auto field = std::make_unique<CPolyObject>();
+    if (path.empty()) {
+        m_field = std::move(field);
+        return true;
+    }
+    CSettingText setting;
+    const std::string settingPath = GetSettingPath(path);
+    if (filesystem::FileExists(settingPath) && !setting.Load(settingPath)) {
+        ShowError(
+            Translate(text::Utf8ToCp932("フィールドセッティングファイルの読み込みに失敗しました")));
+        setting.Clear();
+    }
+    const bool isTextureFiltered = m_textureFilter != 0;
+    if (filesystem::ToLowerAscii(filesystem::GetExtension(path)) == "mqo") {
+        if (!field->LoadMQO(path, isTextureFiltered, setting.GetEntries(), *m_graph)) {
+            TraceLine("LoadField: %s\n", field->GetErrorText().c_str());
+            ShowLoadError("フィールドファイルの読み込みに失敗しました", {});
+        } else {
+            SetSurfaceFactors(*field, "Block", 0.8f, 0.2f);
+        }
+    } else if (!field->LoadPMX(path, m_config.pmxFieldOption, isTextureFiltered,
+                               CCharacter::kLoadScale, false, setting.GetEntries(), nullptr,
+                               *m_graph)) {
+        ShowLoadError("フィールドファイルの読み込みに失敗しました", field->GetErrorText());
+    }
+    m_field = std::move(field);
     return true;
 }
 
@@ -631,7 +849,8 @@ void CSceneView::OpenDroppedFiles(const std::vector<std::string>& paths)
         const std::string lowered = filesystem::ToLowerAscii(path);
         if (lowered.compare(0, modelFolder.size(), modelFolder) != 0) continue;
         const std::string relative = path.substr(currentFolder.size() + 1);
-        LoadCharacterModel(m_selectedCharacter, relative, false);
+        LoadCharacterModel(m_characterManager ? m_characterManager->GetCurrentIndex() : 0, relative,
+                           false);
         m_recentLists[kRecentModel].PushFront(relative);
         return;
     }
@@ -759,18 +978,26 @@ void CSceneView::SetRenderSettings(const SSceneRenderSettings& settings)
     settings.WriteTo(m_renderParam);
 }
 
-void CSceneView::RemoveAllCharacters() {}
+void CSceneView::RemoveAllCharacters()
+{
+    if (m_characterManager) m_characterManager->Clear();
+}
 
 int32_t CSceneView::AddCharacter(bool hasShadow)
 {
-    // No character can be added before the character manager joins; a scene with characters
-    // then stops loading with its error instead of showing a stage without them.
-    return -1;
+    if (!m_characterManager) return -1;
+    m_characterManager->AddCharacter(hasShadow);
+    return m_characterManager->GetCurrentIndex();
 }
 
 void CSceneView::SetCharacterPlacement(int32_t character, const SSceneVector& position,
                                        const SSceneQuaternion& orientation)
 {
+    CCharacter* target = GetCharacter(character);
+    if (target == nullptr) return;
+    target->SetPosition(position.x, position.y, position.z);
+    target->SetRotation(geometry::Normalize(
+        geometry::SQuaternion{orientation.x, orientation.y, orientation.z, orientation.w}));
 }
 
 bool CSceneView::LoadCharacterModel(int32_t character, std::string_view path)
@@ -790,10 +1017,27 @@ bool CSceneView::LoadVoice(int32_t character, std::string_view path)
     return LoadVoice(path);
 }
 
-void CSceneView::SetMorphWeight(int32_t character, std::string_view name, float weight) {}
-void CSceneView::SetAdjustBoneMode(int32_t character, uint32_t mode) {}
+void CSceneView::SetMorphWeight(int32_t character, std::string_view name, float weight)
+{
+    if (CCharacter* target = GetCharacter(character))
+        target->GetModel().SetMorphWeight(name, weight);
+}
+
+void CSceneView::SetAdjustBoneMode(int32_t character, uint32_t mode)
+{
+    if (CCharacter* target = GetCharacter(character)) {
+        target->GetModel().SetAdjustBoneMode(static_cast<int>(mode));
+    }
+}
+
+void CSceneView::SetMotionLink(int32_t character, int32_t linkedCharacter)
+{
+    if (CCharacter* target = GetCharacter(character)) target->SetMotionSyncTarget(linkedCharacter);
+}
+
+// The interaction switches, the size factors, hand-posed bones and the bone selection join
+// with the interaction layer and the menu's model pages.
 void CSceneView::SetInteraction(int32_t character, const SSceneInteraction& interaction) {}
-void CSceneView::SetMotionLink(int32_t character, int32_t linkedCharacter) {}
 void CSceneView::SetSizeFactors(int32_t character, float enlargement, float reduction) {}
 void CSceneView::SetPosedBone(int32_t character, const SScenePosedBone& bone) {}
 void CSceneView::SelectBone(std::string_view name) {}
@@ -806,11 +1050,13 @@ bool CSceneView::LoadField(std::string_view path)
 void CSceneView::SetFieldPlacement(const SSceneVector& position,
                                    const SSceneQuaternion& orientation)
 {
+    if (m_field) m_field->SetPlacement(PlacementMatrix(position, orientation));
 }
 
 void CSceneView::SetGravity(float gravity)
 {
     m_gravity = gravity;
+    if (m_physics) m_physics->SetGravity(gravity);
 }
 
 void CSceneView::FinishSceneLoad(std::string_view path)

@@ -23,10 +23,17 @@
 #include <string_view>
 #include <vector>
 
+class CCharacter;
+class CCharacterManager;
+class CPolyObject;
 class CSkyDome;
 class CSpriteShader;
 class CTextSprite;
 class IVRDevice;
+
+namespace bullet {
+class CBullet;
+}
 
 namespace graph {
 class C3DShaderManager;
@@ -185,6 +192,10 @@ public:
     const sound::CSoundBuffer* GetMusic() const { return m_music.get(); }
     const std::string& GetSpeechText() const { return m_speechText; }
     const std::string& GetFieldPath() const { return m_fieldPath; }
+    const CPolyObject* GetField() const { return m_field.get(); }
+    CCharacterManager* GetCharacterManager() { return m_characterManager.get(); }
+    // The selected character, or none.
+    CCharacter* GetSelectedCharacter();
     const std::string& GetCurrentScenePath() const { return m_currentScenePath; }
     float GetGravity() const { return m_gravity; }
     uint32_t GetShadowMode() const { return m_shadowMode; }
@@ -221,6 +232,11 @@ private:
     bool UpdateFrameRateText();
     void UpdateListener();
     void UpdateNotification();
+    bool UpdateCharacters(double elapsedSeconds);
+    bool LoadLoadingIcon();
+    CCharacter* GetCharacter(int32_t character);
+    // ShowError with the message translated and the reason on the next line.
+    void ShowLoadError(const char* messageUtf8, std::string_view reason);
 
     // The view path.
     bool DrawView(int32_t viewIndex);
@@ -243,7 +259,9 @@ private:
     bool m_hasContext = false;
     std::string m_errorText;
     // Physics: the world's gravity value g, (0, −10 × g, 0) in model units.
+    std::unique_ptr<bullet::CBullet> m_physics;
     float m_gravity = 9.8f;
+    bool m_isPhysicsOn = true;
     // Sound.
     uint32_t m_soundLoopbackRate = 0;
     std::unique_ptr<sound::CSoundDevice> m_soundDevice;
@@ -271,8 +289,12 @@ private:
     int32_t m_viewHeight = 0;
     uint32_t m_shadowMode = 1;
     // Content.
-    int32_t m_selectedCharacter = 0;
+    std::unique_ptr<CCharacterManager> m_characterManager;
+    int32_t m_morphingMode = 2;  // 0 none, 1 CPU, 2 GPU
+    std::unique_ptr<CPolyObject> m_field;
     std::string m_fieldPath;
+    std::unique_ptr<CPolyObject> m_loadingIcon;
+    float m_loadingIconAngle = 0.0f;  // degrees
     std::unique_ptr<CSkyDome> m_skyDome;
     // Text displays.
     std::unique_ptr<CTextSprite> m_notificationSprite;

@@ -3,6 +3,7 @@
 #include "app/SceneView.h"
 
 #include "ProgramFolder.h"
+#include "TestData.h"
 
 #include "app/FrameRateCounter.h"
 #include "app/NotificationFade.h"
@@ -119,6 +120,9 @@ TEST_F(SceneViewTest, InitializeStartsTheSceneAndShutdownIsSafeTwice)
     EXPECT_FLOAT_EQ(m_scene.GetProjection().GetFieldOfView(), 45.0f);
     EXPECT_EQ(m_scene.GetFieldPath(), CSceneView::kDefaultField);
     EXPECT_TRUE(m_scene.GetRecentList(CSceneView::kRecentField).GetEntries().empty());
+    // This program folder has no demo content: the missing default field only shows an error.
+    EXPECT_TRUE(m_scene.IsErrorShown());
+    EXPECT_EQ(m_scene.GetShownErrorText(), Sjis("フィールドファイルの読み込みに失敗しました"));
     EXPECT_TRUE(FrameAfter(0.016));
 
     m_scene.Shutdown();
@@ -421,6 +425,7 @@ TEST_P(SceneViewFrameTest, TheSkyShowsTheEnvironmentInTheDirectionOfEachPixel)
 {
     ASSERT_TRUE(Initialize(GetParam())) << text::Cp932ToUtf8(m_scene.GetErrorText());
     m_scene.GetRenderParam().toneMappingOn = 0;
+    m_scene.DismissError();  // this program folder has no default field
     // Looking up and to the right, so that three faces show; the points keep away from the
     // horizon, where the map changes abruptly from sky to ground.
     m_scene.GetCamera().SetRotation(geometry::QuaternionFromEulerXYZ({-0.35f, 0.6f, 0.0f}));
@@ -447,5 +452,69 @@ TEST_P(SceneViewFrameTest, TheSkyShowsTheEnvironmentInTheDirectionOfEachPixel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Multisampling, SceneViewFrameTest, testing::Values(0, 4));
+
+}  // namespace
+
+namespace {
+
+// The number of pixels whose colour differs by more than `threshold` in some channel.
+int CountChangedPixels(const CSurface& a, const CSurface& b, int x0, int y0, int x1, int y1,
+                       int threshold)
+{
+    int changed = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::vector<int> p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(p[c] - q[c]) > threshold) {
+                    ++changed;
+                    break;
+                }
+            }
+        }
+    }
+    return changed;
+}
+
+// Gene in front of the camera: the character covers the middle of the frame and leaves its
+// edges to the sky and the field; a second of the dance moves her.
+TEST_F(SceneViewTest, GeneStandsInTheMiddleOfTheFrameAndDances)
+{
+    ASSERT_TRUE(Initialize());
+    m_scene.LoadField("", false, true);
+    m_scene.DismissError();  // this program folder has no default field
+    ASSERT_TRUE(m_scene.RenderFrame(0.0));
+    CSurfacePtr empty = ReadFrame();
+
+    ASSERT_TRUE(
+        m_scene.LoadCharacterModel(0, test::TestDataInternalPath("gene/Gene_light.pmx"), false));
+    EXPECT_FALSE(m_scene.IsErrorShown()) << text::Cp932ToUtf8(m_scene.GetShownErrorText());
+    ASSERT_NE(m_scene.GetSelectedCharacter(), nullptr);
+    ASSERT_TRUE(m_scene.RenderFrame(0.0));
+    CSurfacePtr standing = ReadFrame();
+    // At three metres she is about 30 × 50 pixels of the middle third; the outer columns stay
+    // sky.
+    EXPECT_GT(CountChangedPixels(*empty, *standing, kWidth / 3, kHeight / 4, kWidth * 2 / 3,
+                                 kHeight * 3 / 4, 24),
+              300);
+    EXPECT_EQ(CountChangedPixels(*empty, *standing, 0, 0, 16, kHeight, 2), 0);
+    EXPECT_EQ(CountChangedPixels(*empty, *standing, kWidth - 16, 0, kWidth, kHeight, 2), 0);
+
+    ASSERT_TRUE(
+        m_scene.LoadCharacterMotion(test::TestDataInternalPath("gene/motion/01_happy.vmd")));
+    EXPECT_EQ(m_scene.GetRecentList(CSceneView::kRecentMotion).GetEntries().front(),
+              test::TestDataInternalPath("gene/motion/01_happy.vmd"));
+    ASSERT_TRUE(m_scene.RenderFrame(1.0));
+    CSurfacePtr dancing = ReadFrame();
+    EXPECT_GT(CountChangedPixels(*standing, *dancing, 0, 0, kWidth, kHeight, 24), 10);
+
+    // A motion that cannot be read is shown as an error and leaves the recent list.
+    EXPECT_FALSE(m_scene.LoadCharacterMotion("UserFile\\Motion\\missing.vmd"));
+    EXPECT_TRUE(m_scene.IsErrorShown());
+    EXPECT_THAT(m_scene.GetShownErrorText(),
+                testing::StartsWith(Sjis("モーションファイルの読み込みに失敗しました\n")));
+    EXPECT_FALSE(
+        m_scene.GetRecentList(CSceneView::kRecentMotion).Contains("UserFile\\Motion\\missing.vmd"));
+}
 
 }  // namespace
