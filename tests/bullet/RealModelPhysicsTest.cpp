@@ -123,7 +123,7 @@ TEST(RealModelPhysicsTest, GeneKeepsItsJointsOverAMinuteOfDancing)
     EXPECT_LT(worst, 1.0f);
 }
 
-TEST(RealModelPhysicsTest, GeneHairFollowsATurnAndSettlesAfterAReset)
+TEST(RealModelPhysicsTest, GeneBodiesTurnWithTheCharacter)
 {
     SPhysicalModel gene;
     gene.Load("gene/Gene_light.pmx");
