@@ -986,7 +986,10 @@ void CSceneView::RemoveAllCharacters()
 int32_t CSceneView::AddCharacter(bool hasShadow)
 {
     if (!m_characterManager) return -1;
-    m_characterManager->AddCharacter(hasShadow);
+    // The scene's flag only says whether the character takes part in shadows ("all" shadow
+    // mode); the character manager leaves out of the drawing a character added without its
+    // flag, so a scene's characters are always added as drawn ones.
+    m_characterManager->AddCharacter(true);
     return m_characterManager->GetCurrentIndex();
 }
 

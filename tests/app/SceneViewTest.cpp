@@ -8,6 +8,8 @@
 #include "app/FrameRateCounter.h"
 #include "app/NotificationFade.h"
 #include "app/SceneFileWriter.h"
+#include "character/Character.h"
+#include "character/CharacterManager.h"
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
 #include "graph/Graph.h"
@@ -349,7 +351,7 @@ TEST_F(SceneViewTest, ASceneFileSetsCameraLightFieldMusicAndGravity)
     scene.musicPath = filesystem::FromOsPath(kWave);
     scene.gravity = 4.9f;
     CSceneFileWriter writer;
-    const std::string path = InternalPath("Setting/scene.scn");
+    std::string path = InternalPath("Setting/scene.scn");
     std::filesystem::create_directories(m_folder.GetOsPath() + "/Setting");
     ASSERT_TRUE(writer.Save(path, scene)) << writer.GetErrorText();
 
@@ -362,6 +364,23 @@ TEST_F(SceneViewTest, ASceneFileSetsCameraLightFieldMusicAndGravity)
     EXPECT_TRUE(m_scene.GetMusic()->IsPlaying());
     EXPECT_FLOAT_EQ(m_scene.GetGravity(), 4.9f);
     EXPECT_EQ(m_scene.GetCurrentScenePath(), path);
+
+    // A character of a scene without "all" shadows is drawn all the same.
+    SSceneCharacter gene;
+    gene.modelPath = test::TestDataInternalPath("gene/Gene_light.pmx");
+    gene.position = {0.5f, 0.0f, 1.0f};
+    scene.characters.push_back(gene);
+    const std::string withGene = InternalPath("Setting/gene.scn");
+    ASSERT_TRUE(writer.Save(withGene, scene)) << writer.GetErrorText();
+    ASSERT_TRUE(m_scene.LoadScene(withGene));
+    ASSERT_EQ(m_scene.GetCharacterManager()->GetCount(), 1u);
+    const CCharacter* character = m_scene.GetSelectedCharacter();
+    ASSERT_NE(character, nullptr);
+    EXPECT_TRUE(character->GetModel().IsLoaded());
+    EXPECT_TRUE(character->GetRenderFlag());
+    EXPECT_FLOAT_EQ(character->GetPosition().x, 0.5f);
+    EXPECT_EQ(m_scene.GetRecentList(CSceneView::kRecentModel).GetEntries().front(), gene.modelPath);
+    path = withGene;
 
     // A damaged file changes nothing.
     m_folder.WriteFile("Setting/damaged.scn", "SCN");
