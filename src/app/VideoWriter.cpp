@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -50,6 +51,8 @@ bool CVideoWriter::Open(const std::string& osPath, int width, int height, double
     m_frameCount = 0;
     m_path = osPath;
     m_temporaryPath = osPath + ".part";
+    // The encoders' statistics are not for the user; errors still show.
+    av_log_set_level(AV_LOG_ERROR);
     int code = avformat_alloc_output_context2(&m_format, nullptr, "mp4", m_temporaryPath.c_str());
     if (code < 0 || m_format == nullptr) return FailAv("MP4 output", code);
     if (!OpenVideo(framesPerSecond)) {
