@@ -1,5 +1,6 @@
 #include "app/SceneView.h"
 
+#include "app/InputMove.h"
 #include "app/SceneFileLoader.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
@@ -473,7 +474,9 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
                         inputdevice::CJoystick* joystick)
 {
     m_sceneTime += elapsedSeconds;
-    // 1. Input and 2. the player body join with the input modes and the headset devices.
+    // 1. Input: the held keys move the camera (the other operation modes, the menu, joypads
+    // and controllers join with their subsystems). 2. The player body joins with the headset.
+    MoveCamera(keys, elapsedSeconds);
     // 3., 4. Morphs and motions.
     const float milliseconds = static_cast<float>(elapsedSeconds * 1000.0);
     if (m_characterManager) {
@@ -509,6 +512,44 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     // 17. Notification fade.
     UpdateNotification();
     return true;
+}
+
+void CSceneView::MoveCamera(const platform::CInputState& keys, double elapsedSeconds)
+{
+    CInputMove move;
+    move.FromKeys(keys, elapsedSeconds, m_config);
+    if (!move.IsMoving()) return;
+    const float turn = move.GetAngle() * kDegree;
+    geometry::SQuaternion rotation = m_camera.GetRotation();
+    // Turning is about the world vertical; pitching about the camera's own side axis.
+    if (move.Has(CInputMove::kTurnLeft) != move.Has(CInputMove::kTurnRight)) {
+        const float angle = move.Has(CInputMove::kTurnRight) ? turn : -turn;
+        rotation = geometry::Multiply(geometry::RotationAxis({0.0f, 1.0f, 0.0f}, angle), rotation);
+    }
+    if (!m_config.pitchLock && move.Has(CInputMove::kPitchUp) != move.Has(CInputMove::kPitchDown)) {
+        const float angle = move.Has(CInputMove::kPitchUp) ? -turn : turn;
+        rotation = geometry::Multiply(rotation, geometry::RotationAxis({1.0f, 0.0f, 0.0f}, angle));
+    }
+    m_camera.SetRotation(rotation);
+
+    // The rows of the rotation: side, up and viewing axes.
+    const geometry::SMatrix4 axes = geometry::RotationMatrix(m_camera.GetRotation());
+    auto along = [this](geometry::SVector3 axis) {
+        if (m_config.heightLock)
+            axis = geometry::Normalize(geometry::SVector3{axis.x, 0.0f, axis.z});
+        return axis;
+    };
+    const geometry::SVector3 side = along({axes.m[0][0], axes.m[0][1], axes.m[0][2]});
+    const geometry::SVector3 forward = along({axes.m[2][0], axes.m[2][1], axes.m[2][2]});
+    const float distance = move.GetDistance();
+    geometry::SVector3 position = m_camera.GetPosition();
+    if (move.Has(CInputMove::kForward)) position = position + forward * distance;
+    if (move.Has(CInputMove::kBack)) position = position - forward * distance;
+    if (move.Has(CInputMove::kLeft)) position = position - side * distance;
+    if (move.Has(CInputMove::kRight)) position = position + side * distance;
+    if (move.Has(CInputMove::kUp)) position.y += distance;
+    if (move.Has(CInputMove::kDown)) position.y -= distance;
+    m_camera.SetPosition(position);
 }
 
 bool CSceneView::UpdateCharacters(double elapsedSeconds)

@@ -233,6 +233,8 @@ private:
     void UpdateListener();
     void UpdateNotification();
     bool UpdateCharacters(double elapsedSeconds);
+    // Operation mode 0 without a headset: the held keys move and turn the camera.
+    void MoveCamera(const platform::CInputState& keys, double elapsedSeconds);
     bool LoadLoadingIcon();
     CCharacter* GetCharacter(int32_t character);
     // ShowError with the message translated and the reason on the next line.

@@ -17,6 +17,7 @@
 #include "graph/Surface.h"
 #include "graph/TextSprite.h"
 #include "platform/InputState.h"
+#include "platform/KeyMapping.h"
 #include "platform/WindowImp.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
@@ -534,6 +535,36 @@ TEST_F(SceneViewTest, GeneStandsInTheMiddleOfTheFrameAndDances)
                 testing::StartsWith(Sjis("モーションファイルの読み込みに失敗しました\n")));
     EXPECT_FALSE(
         m_scene.GetRecentList(CSceneView::kRecentMotion).Contains("UserFile\\Motion\\missing.vmd"));
+}
+
+}  // namespace
+
+namespace {
+
+// Held keys move the camera in camera mode: W along the view, Shift three times as far, Q turns
+// about the vertical, R lifts; with the height lock on, walking keeps the height.
+TEST_F(SceneViewTest, HeldKeysMoveAndTurnTheCamera)
+{
+    ASSERT_TRUE(Initialize());
+    ASSERT_TRUE(m_scene.GetConfig().heightLock);
+    m_keys['W'] = platform::CInputState::kDown;
+    ASSERT_TRUE(FrameAfter(0.05));  // 1 m/s for 50 ms
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().z, -3.0f + 0.05f, 1e-5);
+    m_keys[platform::kVkShift] = platform::CInputState::kDown;
+    ASSERT_TRUE(FrameAfter(0.05));
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().z, -3.0f + 0.2f, 1e-5);
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().y, 1.25f, 1e-6);
+    m_keys.Clear();
+
+    m_keys['Q'] = platform::CInputState::kDown;
+    for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(FrameAfter(0.05));  // 60°/s for 1.5 s
+    const geometry::SVector3 forward = m_scene.GetCamera().GetForward();
+    EXPECT_NEAR(forward.x, -1.0f, 1e-4);  // turned left by 90 degrees
+    EXPECT_NEAR(forward.y, 0.0f, 1e-5);
+    m_keys.Clear();
+    m_keys['R'] = platform::CInputState::kDown;
+    ASSERT_TRUE(FrameAfter(0.05));
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().y, 1.3f, 1e-5);
 }
 
 }  // namespace
