@@ -12,6 +12,8 @@
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
 #include "mmd/PMXData.h"
+#include "model/PolyMorphList.h"
+#include "model/PolyMorphWeights.h"
 #include "model/PolySkeleton.h"
 #include "motion/PolyMotion.h"
 
@@ -21,72 +23,41 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr float kLoadScale = 0.079f;
 
-// The bone morphs of a model and the way the motion's morph weights reach them: a weight
-// applies every morph of that name, a group morph its members by their factors, each member at
-// most once per application.
-class CBoneMorphs {
+// The model's morphs driven the way one animation step drives them: the weight list (all 0
+// here) and then the motion's morph weights at its current frame. Only the bone morphs matter
+// for the pose.
+class CPoseMorphs {
 public:
-    explicit CBoneMorphs(const std::vector<mmd::SPMXMorph>& morphs) : m_morphs(morphs)
+    bool Build(const mmd::CPMXData& model, std::string& error)
     {
-        m_offsets.resize(morphs.size());
-        for (size_t i = 0; i < morphs.size(); ++i) {
-            m_byName[morphs[i].name].push_back(i);
-            if (morphs[i].type != mmd::PMX_MORPH_BONE) continue;
-            for (const mmd::SPMXBoneOffset& offset : morphs[i].boneOffsets) {
-                m_offsets[i].push_back(
-                    {offset.bone,
-                     {offset.translation[0], offset.translation[1], offset.translation[2]},
-                     {offset.rotation[0], offset.rotation[1], offset.rotation[2],
-                      offset.rotation[3]}});
-            }
+        if (!m_list.Build(model, kLoadScale)) {
+            error = text::Cp932ToUtf8(m_list.GetError());
+            return false;
         }
+        m_weights.Attach(&m_list);
+        return true;
     }
 
-    // The active bone morphs for the motion's morph weights at its current frame.
-    std::vector<SActiveBoneMorph> Activate(const CPolyMotion& motion) const
+    std::span<const SActiveBoneMorph> Activate(const CPolyMotion* motion)
     {
-        std::vector<SActiveBoneMorph> active;
-        for (const SMorphWeight& weight : motion.GetMorphWeights()) {
-            auto found = m_byName.find(weight.name);
-            if (found == m_byName.end()) continue;
-            for (size_t morph : found->second) {
-                std::vector<bool> visited(m_morphs.size(), false);
-                Apply(morph, weight.weight, visited, active);
-            }
-        }
-        return active;
+        m_weights.ClearActiveMorphs();
+        m_weights.ApplyWeightList();
+        m_weights.ApplyMotionMorphs(motion, kMorphModeCPU);
+        return m_weights.GetActiveBoneMorphs();
     }
 
 private:
-    void Apply(size_t morph, float weight, std::vector<bool>& visited,
-               std::vector<SActiveBoneMorph>& active) const
-    {
-        const mmd::SPMXMorph& record = m_morphs[morph];
-        if (record.type == mmd::PMX_MORPH_BONE) {
-            active.push_back({weight, m_offsets[morph]});
-            return;
-        }
-        if (record.type != mmd::PMX_MORPH_GROUP) return;
-        for (const mmd::SPMXGroupOffset& member : record.groupOffsets) {
-            if (member.morph < 0 || static_cast<size_t>(member.morph) >= m_morphs.size()) continue;
-            if (visited[member.morph]) continue;
-            visited[member.morph] = true;
-            Apply(static_cast<size_t>(member.morph), weight * member.weight, visited, active);
-        }
-    }
-
-    const std::vector<mmd::SPMXMorph>& m_morphs;
-    std::vector<std::vector<SBoneMorphOffset>> m_offsets;  // by morph index, bone morphs only
-    std::unordered_map<std::string, std::vector<size_t>> m_byName;
+    CPolyMorphList m_list;
+    CPolyMorphWeights m_weights;
 };
 
 // A frame number as given on the command line: a finite number not below zero.
@@ -119,18 +90,14 @@ int Usage()
 // physics step of 1/30 s after each animation step; false with the reason when the bodies
 // cannot be built.
 bool PoseWithPhysics(const mmd::CPMXData& model, CPolySkeleton& skeleton, CPolyMotion* motion,
-                     const CBoneMorphs& boneMorphs, double frame, std::string& error)
+                     CPoseMorphs& morphs, double frame, std::string& error)
 {
     bullet::CBullet world;
     world.Create();
     CPolyRigidBody rigidBody(world);
     auto animate = [&](double at) {
-        std::vector<SActiveBoneMorph> activeMorphs;
-        if (motion != nullptr) {
-            motion->SetTime(at * 1000.0 / CPolyMotion::kFramesPerSecond);
-            activeMorphs = boneMorphs.Activate(*motion);
-        }
-        skeleton.UpdatePose(motion, kLoadScale, activeMorphs);
+        if (motion != nullptr) motion->SetTime(at * 1000.0 / CPolyMotion::kFramesPerSecond);
+        skeleton.UpdatePose(motion, kLoadScale, morphs.Activate(motion));
     };
     animate(0.0);
     if (!rigidBody.Build(model, kLoadScale, {}, skeleton)) {
@@ -201,10 +168,15 @@ int RunPose(int argc, char** argv)
         motion.SetPlaying(true);
     }
 
-    CBoneMorphs boneMorphs(model.GetMorphs());
+    CPoseMorphs morphs;
+    if (std::string error; !morphs.Build(model, error)) {
+        std::fprintf(stderr, "orrimo-tool pose: the morphs of the model %s are unusable: %s\n",
+                     modelArgument, error.c_str());
+        return 1;
+    }
     if (withPhysics) {
         std::string error;
-        if (!PoseWithPhysics(model, skeleton, hasMotion ? &motion : nullptr, boneMorphs, frame,
+        if (!PoseWithPhysics(model, skeleton, hasMotion ? &motion : nullptr, morphs, frame,
                              error)) {
             std::fprintf(stderr,
                          "orrimo-tool pose: the rigid bodies of the model %s are unusable: %s\n",
@@ -214,9 +186,8 @@ int RunPose(int argc, char** argv)
         PrintPose(skeleton);
         return 0;
     }
-    std::vector<SActiveBoneMorph> activeMorphs;
-    if (hasMotion) activeMorphs = boneMorphs.Activate(motion);
-    skeleton.UpdatePose(hasMotion ? &motion : nullptr, kLoadScale, activeMorphs);
+    const CPolyMotion* playing = hasMotion ? &motion : nullptr;
+    skeleton.UpdatePose(playing, kLoadScale, morphs.Activate(playing));
     PrintPose(skeleton);
     return 0;
 }
