@@ -2,6 +2,8 @@
 // read back with the program's own readers, the character posed by its dance.
 #include "TempFolder.h"
 
+#include "app/SceneFile.h"
+#include "app/SceneFileReader.h"
 #include "foundation/FileSystem.h"
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
@@ -35,6 +37,7 @@ constexpr const char* kMotion = "UserFile\\Motion\\Demo\\OrriDance.vmd";
 constexpr const char* kMusic = "UserFile\\Motion\\Demo\\OrriDance.wav";
 constexpr const char* kField = "UserFile\\Field\\LightPlane\\LightPlane.mqo";
 constexpr const char* kRing = "SystemData\\Ring.mqo";
+constexpr const char* kScene = "Setting\\Demo.scn";
 
 std::string Sjis(const char* utf8)
 {
@@ -412,6 +415,25 @@ TEST_F(DemoContentTest, FieldAndLoadingIconLoadWithTheMQOReader)
     EXPECT_GT(colours.size(), 8u) << "the colour changes round the ring, so its turn shows";
 }
 
+TEST_F(DemoContentTest, DemoSceneNamesTheCharacterItsDanceAndTheField)
+{
+    SSceneFile scene;
+    CSceneFileReader reader;
+    ASSERT_TRUE(reader.Load(Path(kScene), scene)) << reader.GetErrorText();
+    ASSERT_EQ(scene.characters.size(), 1u);
+    EXPECT_EQ(scene.characters[0].modelPath, kModel);
+    EXPECT_EQ(scene.characters[0].motionPath, kMotion);
+    EXPECT_EQ(scene.fieldPath, kField);
+    // Every file it names is there, relative to the program folder.
+    for (const std::string* path :
+         {&scene.characters[0].modelPath, &scene.characters[0].motionPath, &scene.fieldPath}) {
+        EXPECT_TRUE(filesystem::FileExists(Path(path->c_str()))) << *path;
+    }
+    // The camera looks at the character from in front (+Z forward), at about eye height.
+    EXPECT_LT(scene.cameraPosition.z, -1.0f);
+    EXPECT_GT(scene.cameraPosition.y, 0.5f);
+}
+
 TEST_F(DemoContentTest, GeneratorWritesTheSameBytesEveryTime)
 {
     test::CTempFolder second;
@@ -423,7 +445,7 @@ TEST_F(DemoContentTest, GeneratorWritesTheSameBytesEveryTime)
                 std::filesystem::relative(entry.path(), s_folder->GetOsPath()).string());
         }
     }
-    EXPECT_EQ(files.size(), 10u);
+    EXPECT_EQ(files.size(), 11u);
     for (const std::string& file : files) {
         std::vector<uint8_t> first;
         std::vector<uint8_t> again;

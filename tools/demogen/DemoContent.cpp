@@ -10,6 +10,8 @@
 #include "VMDWriter.h"
 #include "WaveWriter.h"
 
+#include "app/SceneFile.h"
+#include "app/SceneFileWriter.h"
 #include "foundation/FileSystem.h"
 #include "foundation/PathString.h"
 
@@ -62,8 +64,26 @@ bool CDemoContent::Write()
         !WriteFile(kLoadingIconPath, stage.MakeRingDocument())) {
         return false;
     }
-    // The demo scene in "Setting" (the character above dancing to its music on the default
-    // field) joins here once the program's scene file writer can make it.
+    return WriteScene();
+}
+
+// The demo scene: the character dancing to its music on the floor, seen from in front at eye
+// height; the music comes with the motion, so the scene names none of its own.
+bool CDemoContent::WriteScene()
+{
+    SSceneFile scene;
+    scene.cameraPosition = {0.0f, 1.2f, -3.2f};
+    scene.fieldPath = kFieldPath;
+    SSceneCharacter character;
+    character.modelPath = kModelPath;
+    character.motionPath = kMotionPath;
+    scene.characters.push_back(character);
+    std::string folder = filesystem::RemoveTrailingBackslash(filesystem::GetFolder(kScenePath));
+    CSceneFileWriter writer;
+    if (!filesystem::CreateFolder(folder) || !writer.Save(kScenePath, scene)) {
+        m_error = "cannot write " + std::string(kScenePath) + ": " + writer.GetErrorText();
+        return false;
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@ public:
     static constexpr const char* kMusicPath = "UserFile\\Motion\\Demo\\OrriDance.wav";
     static constexpr const char* kFieldPath = "UserFile\\Field\\LightPlane\\LightPlane.mqo";
     static constexpr const char* kLoadingIconPath = "SystemData\\Ring.mqo";
+    static constexpr const char* kScenePath = "Setting\\Demo.scn";
 
     CDemoContent() = default;
     virtual ~CDemoContent() = default;
@@ -27,6 +28,7 @@ public:
     const std::string& GetError() const { return m_error; }
 
 private:
+    bool WriteScene();
     bool WriteFile(std::string_view path, const std::vector<uint8_t>& bytes);
     bool WriteFile(std::string_view path, std::string_view text);
     bool WritePicture(std::string_view path, int width, int height,
