@@ -2,6 +2,8 @@
 
 #include "app/InputMove.h"
 #include "app/SceneFileLoader.h"
+#include "app/SceneFileName.h"
+#include "app/SceneFileWriter.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "bullet/Bullet.h"
@@ -20,6 +22,7 @@
 #include "graph/TextSprite.h"
 #include "graph/Texture.h"
 #include "language/LanguageIndex.h"
+#include "model/PolyMorphWeights.h"
 #include "model/PolyObject.h"
 #include "platform/InputState.h"
 #include "platform/KeyMapping.h"
@@ -736,6 +739,105 @@ bool CSceneView::LoadScene(std::string_view path)
     return true;
 }
 
+SSceneFile CSceneView::MakeSceneRecord() const
+{
+    SSceneFile scene;
+    const geometry::SVector3& eye = m_camera.GetPosition();
+    const geometry::SQuaternion& turn = m_camera.GetRotation();
+    scene.cameraPosition = {eye.x, eye.y, eye.z};
+    scene.cameraOrientation = {turn.x, turn.y, turn.z, turn.w};
+    scene.headOffset = {};  // no headset position without a VR device
+    scene.lightAngles[0] = m_lightAngles[0];
+    scene.lightAngles[1] = m_lightAngles[1];
+    scene.shadowMode = m_shadowMode;
+    scene.render.ReadFrom(m_renderParam);
+    if (m_characterManager) {
+        for (size_t i = 0; i < m_characterManager->GetCount(); ++i) {
+            const CCharacter* character = m_characterManager->GetCharacter(static_cast<int>(i));
+            if (character != nullptr) scene.characters.push_back(MakeCharacterRecord(*character));
+        }
+    }
+    scene.fieldPath = m_fieldPath;
+    scene.fieldPosition = m_fieldPosition;
+    scene.fieldOrientation = m_fieldOrientation;
+    scene.musicPath = m_musicPath;
+    scene.gravity = m_gravity;
+    return scene;
+}
+
+// Interaction switches, size factors and hand-posed bones keep their defaults until the scene
+// can change them.
+SSceneCharacter CSceneView::MakeCharacterRecord(const CCharacter& character)
+{
+    SSceneCharacter record;
+    const CPolyObject& model = character.GetModel();
+    record.modelPath = model.GetPath();
+    record.motionPath = model.GetMotionPath();
+    record.voicePath = character.GetVoicePath();
+    const geometry::SVector3& position = character.GetPosition();
+    const geometry::SQuaternion& rotation = character.GetRotation();
+    record.position = {position.x, position.y, position.z};
+    record.orientation = {rotation.x, rotation.y, rotation.z, rotation.w};
+    // Weights the user left at 0 are the default and need no entry.
+    for (const SMorphWeightEntry& entry : model.GetMorphWeights().GetWeightList()) {
+        if (entry.weight != 0.0f) record.morphWeights.push_back({entry.name, entry.weight});
+    }
+    record.adjustBoneMode = static_cast<uint32_t>(model.GetAdjustBoneMode());
+    record.motionLink = character.GetMotionSyncTarget();
+    return record;
+}
+
+bool CSceneView::SaveSceneFile(std::string_view path)
+{
+    CSceneFileWriter writer;
+    if (!writer.Save(path, MakeSceneRecord())) {
+        TraceLine("SaveSceneFile: %s\n", writer.GetErrorText().c_str());
+        return false;
+    }
+    m_currentScenePath = std::string(path);
+    return true;
+}
+
+bool CSceneView::SaveScene(std::string_view path)
+{
+    const std::string shownPath(path);
+    if (!SaveSceneFile(path)) {
+        ShowNotification("SaveError current scene\n[" + shownPath + "]");
+        return false;
+    }
+    ShowNotification(Translate(text::Utf8ToCp932("シーンを保存しました")) + "\n[" + shownPath + "]");
+    return true;
+}
+
+bool CSceneView::SaveNewScene()
+{
+    std::string firstModel;
+    if (CCharacter* first = GetCharacter(0)) firstModel = first->GetModel().GetPath();
+    return SaveScene(scenefile::MakeNewSceneName(m_languageIndex, firstModel, m_fieldPath));
+}
+
+bool CSceneView::LoadPreviousScene()
+{
+    return StepScene(scenefile::GetPreviousSceneIn(kSceneFolder, m_currentScenePath),
+                     "前のシーン");
+}
+
+bool CSceneView::LoadNextScene()
+{
+    return StepScene(scenefile::GetNextSceneIn(kSceneFolder, m_currentScenePath), "次のシーン");
+}
+
+bool CSceneView::StepScene(const std::string& path, const char* captionUtf8)
+{
+    if (path.empty()) return true;  // no scene files
+    const bool isLoaded = LoadScene(path);
+    // The scene stepped to stays current even when it failed, so the next step moves on.
+    m_currentScenePath = path;
+    ShowNotification(Translate(text::Utf8ToCp932(captionUtf8)) + "\n[" +
+                     filesystem::RemoveExtension(filesystem::GetFileName(path)) + "]");
+    return isLoaded;
+}
+
 CCharacter* CSceneView::GetCharacter(int32_t character)
 {
     if (!m_characterManager || character < 0) return nullptr;
@@ -815,7 +917,7 @@ bool CSceneView::LoadVoice(std::string_view path)
     }
     // The volume lip sync joins with the speech layer.
     voice->Play();
-    character->SetVoice(std::move(voice));
+    character->SetVoice(std::move(voice), path);
     character->UpdateVoicePosition(*m_soundDevice);
     m_recentLists[kRecentVoice].PushFront(path);
     return true;
@@ -827,6 +929,8 @@ bool CSceneView::LoadField(std::string_view path, bool addToRecent, bool force)
     if (!force && path == m_fieldPath) return true;
     if (addToRecent) m_recentLists[kRecentField].PushFront(path);
     m_fieldPath = std::string(path);
+    m_fieldPosition = {};
+    m_fieldOrientation = {};
     if (!m_graph) return true;
     auto field = std::make_unique<CPolyObject>();
     if (path.empty()) {
@@ -1094,6 +1198,8 @@ bool CSceneView::LoadField(std::string_view path)
 void CSceneView::SetFieldPlacement(const SSceneVector& position,
                                    const SSceneQuaternion& orientation)
 {
+    m_fieldPosition = position;
+    m_fieldOrientation = orientation;
     if (m_field) m_field->SetPlacement(PlacementMatrix(position, orientation));
 }
 

@@ -123,6 +123,17 @@ public:
 
     // Scene files; false with the reason shown as an error when the file cannot be loaded.
     bool LoadScene(std::string_view path);
+    // Writes the scene as it is now; on success the path becomes the current scene.
+    bool SaveSceneFile(std::string_view path);
+    // SaveSceneFile, telling the user how it went.
+    bool SaveScene(std::string_view path);
+    // SaveScene under a generated name in the scene folder.
+    bool SaveNewScene();
+    // The scene files of the scene folder before and after the current scene, wrapping round.
+    bool LoadPreviousScene();
+    bool LoadNextScene();
+    // The record a scene file of the scene as it is now holds.
+    SSceneFile MakeSceneRecord() const;
     // Loading operations of the menu, drag and drop and scene files. Failures are shown with
     // ShowError and leave the scene running.
     bool LoadCharacterModel(int32_t character, std::string_view path, bool isPlayer);
@@ -239,6 +250,9 @@ private:
     CCharacter* GetCharacter(int32_t character);
     // ShowError with the message translated and the reason on the next line.
     void ShowLoadError(const char* messageUtf8, std::string_view reason);
+    static SSceneCharacter MakeCharacterRecord(const CCharacter& character);
+    // Loads a scene stepped to and shows its caption with the scene's name.
+    bool StepScene(const std::string& path, const char* captionUtf8);
 
     // The view path.
     bool DrawView(int32_t viewIndex);
@@ -295,6 +309,8 @@ private:
     int32_t m_morphingMode = 2;  // 0 none, 1 CPU, 2 GPU
     std::unique_ptr<CPolyObject> m_field;
     std::string m_fieldPath;
+    SSceneVector m_fieldPosition;
+    SSceneQuaternion m_fieldOrientation;
     std::unique_ptr<CPolyObject> m_loadingIcon;
     float m_loadingIconAngle = 0.0f;  // degrees
     std::unique_ptr<CSkyDome> m_skyDome;

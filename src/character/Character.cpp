@@ -90,9 +90,10 @@ void CCharacter::ResetPhysicsSequence()
     m_rigidBody.StopBodies();
 }
 
-void CCharacter::SetVoice(std::unique_ptr<sound::CSoundBuffer> voice)
+void CCharacter::SetVoice(std::unique_ptr<sound::CSoundBuffer> voice, std::string_view path)
 {
     m_voice = std::move(voice);
+    m_voicePath = m_voice ? std::string(path) : std::string();
 }
 
 void CCharacter::UpdateVoicePosition(sound::CSoundDevice& device)

@@ -69,7 +69,10 @@ public:
     bool GetRenderFlag() const { return m_renderFlag; }
 
     // The voice plays from the head bone ("頭"), or from the model's origin without one.
-    void SetVoice(std::unique_ptr<sound::CSoundBuffer> voice);
+    // The voice and the file it was opened from (kept for saving the scene); null and empty for
+    // none.
+    void SetVoice(std::unique_ptr<sound::CSoundBuffer> voice, std::string_view path = {});
+    const std::string& GetVoicePath() const { return m_voicePath; }
     sound::CSoundBuffer* GetVoice() const { return m_voice.get(); }
     void UpdateVoicePosition(sound::CSoundDevice& device);
 
@@ -92,6 +95,7 @@ private:
     bool m_isLipSync = false;
     bool m_renderFlag = true;
     std::unique_ptr<sound::CSoundBuffer> m_voice;
+    std::string m_voicePath;
     std::string m_notification;
     std::string m_errorText;
 };

@@ -7,6 +7,7 @@
 
 #include "app/FrameRateCounter.h"
 #include "app/NotificationFade.h"
+#include "app/SceneFileReader.h"
 #include "app/SceneFileWriter.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
@@ -388,6 +389,65 @@ TEST_F(SceneViewTest, ASceneFileSetsCameraLightFieldMusicAndGravity)
     EXPECT_FALSE(m_scene.LoadScene(InternalPath("Setting/damaged.scn")));
     EXPECT_EQ(m_scene.GetCurrentScenePath(), path);
     EXPECT_FLOAT_EQ(m_scene.GetGravity(), 4.9f);
+}
+
+TEST_F(SceneViewTest, ASavedSceneHoldsWhatWasLoadedAndStepsThroughTheSceneFolder)
+{
+    ASSERT_TRUE(Initialize());
+    std::filesystem::create_directories(m_folder.GetOsPath() + "/Setting");
+    SSceneFile scene;
+    scene.cameraPosition = {0.25f, 1.5f, -4.0f};
+    scene.cameraOrientation = {0.0f, 1.0f, 0.0f, 0.0f};
+    scene.lightAngles[0] = 30.0f;
+    scene.lightAngles[1] = 70.0f;
+    scene.shadowMode = SSceneFile::kShadowOn;
+    scene.render.lightIntensity = 2.5f;
+    scene.render.renderMode = 1;
+    scene.fieldPath = "UserFile\\Field\\Stage\\Stage.pmx";
+    scene.fieldPosition = {1.0f, 0.0f, 2.0f};
+    scene.fieldOrientation = {0.0f, 1.0f, 0.0f, 0.0f};
+    scene.musicPath = filesystem::FromOsPath(kWave);
+    scene.gravity = 7.5f;
+    SSceneCharacter gene;
+    gene.modelPath = test::TestDataInternalPath("gene/Gene_light.pmx");
+    gene.motionPath = test::TestDataInternalPath("gene/motion/22_apology.vmd");
+    gene.voicePath = filesystem::FromOsPath(kWave);
+    gene.position = {0.5f, 0.0f, 1.0f};
+    gene.orientation = {0.0f, 1.0f, 0.0f, 0.0f};
+    gene.morphWeights = {{Sjis("まばたき"), 0.5f}};
+    gene.adjustBoneMode = 0;
+    scene.characters = {gene, gene};
+    scene.characters[1].position = {-0.5f, 0.0f, 1.0f};
+    scene.characters[1].voicePath.clear();
+    scene.characters[1].motionLink = 0;
+    // Paths as the program names them, relative to the program folder.
+    const std::string first = "Setting\\first.scn";
+    CSceneFileWriter writer;
+    ASSERT_TRUE(writer.Save(first, scene)) << writer.GetErrorText();
+    ASSERT_TRUE(m_scene.LoadScene(first));
+
+    // Saved as loaded: every item comes back.
+    const std::string second = "Setting\\second.scn";
+    ASSERT_TRUE(m_scene.SaveScene(second));
+    EXPECT_EQ(m_scene.GetCurrentScenePath(), second);
+    EXPECT_EQ(m_scene.GetNotificationText(), Sjis("シーンを保存しました") + "\n[" + second + "]");
+    SSceneFile saved;
+    CSceneFileReader reader;
+    ASSERT_TRUE(reader.Load(second, saved)) << reader.GetErrorText();
+    EXPECT_EQ(saved, scene);
+
+    // A save that cannot be written says so and keeps the current scene.
+    EXPECT_FALSE(m_scene.SaveScene("Missing\\third.scn"));
+    EXPECT_THAT(m_scene.GetNotificationText(), testing::StartsWith("SaveError current scene\n["));
+    EXPECT_EQ(m_scene.GetCurrentScenePath(), second);
+
+    // Two scene files: the next and the previous of either is the other one.
+    ASSERT_TRUE(m_scene.LoadNextScene());
+    EXPECT_EQ(m_scene.GetCurrentScenePath(), first);
+    EXPECT_EQ(m_scene.GetNotificationText(), Sjis("次のシーン") + "\n[first]");
+    ASSERT_TRUE(m_scene.LoadPreviousScene());
+    EXPECT_EQ(m_scene.GetCurrentScenePath(), second);
+    EXPECT_EQ(m_scene.GetNotificationText(), Sjis("前のシーン") + "\n[second]");
 }
 
 TEST_F(SceneViewTest, SaveFileListsWritesTheConfigurationAndChangedLists)
