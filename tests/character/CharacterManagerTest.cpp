@@ -10,6 +10,8 @@
 #include "TestData.h"
 
 #include "foundation/OsPath.h"
+#include "foundation/TextConvert.h"
+#include "mmd/PMXData.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
@@ -157,6 +159,27 @@ TEST_F(CCharacterLoadTest, MotionSyncFollowsTheTargetWhateverItsLength)
     follower.SetMotionSyncTarget(5);
     manager.UpdateMotionTime(100.0f);
     EXPECT_GT(follower.GetModel().GetCurrentMotion()->GetTime(), 0.0);
+}
+
+TEST_F(CCharacterLoadTest, TheVoiceSitsAtTheHeadBoneWhereverTheCharacterStands)
+{
+    mmd::CPMXData pmx;
+    ASSERT_TRUE(pmx.Load(Internal(kGene)));
+    const std::string headName = text::Utf8ToCp932("頭");
+    auto head = std::find_if(pmx.GetBones().begin(), pmx.GetBones().end(),
+                             [&](const mmd::SPMXBone& bone) { return bone.name == headName; });
+    ASSERT_NE(head, pmx.GetBones().end());
+
+    CCharacter character(world, true);
+    ASSERT_TRUE(character.LoadModel(Internal(kGene), false, false, Graph()));
+    // Turned half round about Y and moved: the head's bind position, mirrored in X and Z.
+    character.SetRotation(0.0f, 180.0f, 0.0f);
+    character.SetPosition(1.25f, 0.0f, 2.0f);
+    const geometry::SVector3 voice = character.GetModel().GetSoundPosition();
+    EXPECT_NEAR(voice.x, 1.25f - head->position[0] * CCharacter::kLoadScale, 1e-4f);
+    EXPECT_NEAR(voice.y, head->position[1] * CCharacter::kLoadScale, 1e-4f);
+    EXPECT_NEAR(voice.z, 2.0f - head->position[2] * CCharacter::kLoadScale, 1e-4f);
+    EXPECT_GT(voice.y, 1.0f) << "a head is above the floor";
 }
 
 TEST_F(CCharacterLoadTest, FiveGenesDanceWithPhysicsWithoutANaN)
