@@ -106,20 +106,28 @@ bool CVideoWriter::OpenVideo(double framesPerSecond)
         av_opt_set(m_video->priv_data, "preset", "veryfast", 0);
         av_opt_set(m_video->priv_data, "crf", "18", 0);
     }
-    if (m_format->oformat->flags & AVFMT_GLOBALHEADER) {
-        m_video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    int code = avcodec_open2(m_video, codec, nullptr);
-    if (code < 0) return FailAv("opening the video encoder", code);
-    code = avcodec_parameters_from_context(m_videoStream->codecpar, m_video);
-    if (code < 0) return FailAv("video stream", code);
-    m_videoStream->time_base = m_video->time_base;
+    if (!OpenEncoder(m_video, codec, m_videoStream, "opening the video encoder")) return false;
     m_videoStream->avg_frame_rate = rate;
     m_videoFrame->format = AV_PIX_FMT_YUV420P;
     m_videoFrame->width = m_width;
     m_videoFrame->height = m_height;
-    code = av_frame_get_buffer(m_videoFrame, 0);
+    const int code = av_frame_get_buffer(m_videoFrame, 0);
     if (code < 0) return FailAv("video frame", code);
+    return true;
+}
+
+// Opens a configured encoder and gives its parameters and time base to its stream.
+bool CVideoWriter::OpenEncoder(AVCodecContext* context, const AVCodec* codec, AVStream* stream,
+                               const char* step)
+{
+    if (m_format->oformat->flags & AVFMT_GLOBALHEADER) {
+        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    int code = avcodec_open2(context, codec, nullptr);
+    if (code < 0) return FailAv(step, code);
+    code = avcodec_parameters_from_context(stream->codecpar, context);
+    if (code < 0) return FailAv(step, code);
+    stream->time_base = context->time_base;
     return true;
 }
 
@@ -138,18 +146,11 @@ bool CVideoWriter::OpenAudio(uint32_t sampleRate)
     av_channel_layout_default(&m_audio->ch_layout, 2);
     m_audio->bit_rate = 192000;
     m_audio->time_base = AVRational{1, static_cast<int>(sampleRate)};
-    if (m_format->oformat->flags & AVFMT_GLOBALHEADER) {
-        m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    int code = avcodec_open2(m_audio, codec, nullptr);
-    if (code < 0) return FailAv("opening the audio encoder", code);
-    code = avcodec_parameters_from_context(m_audioStream->codecpar, m_audio);
-    if (code < 0) return FailAv("audio stream", code);
-    m_audioStream->time_base = m_audio->time_base;
+    if (!OpenEncoder(m_audio, codec, m_audioStream, "opening the audio encoder")) return false;
     m_audioFrame->format = AV_SAMPLE_FMT_FLTP;
     m_audioFrame->sample_rate = m_audio->sample_rate;
     m_audioFrame->nb_samples = m_audio->frame_size > 0 ? m_audio->frame_size : 1024;
-    code = av_channel_layout_copy(&m_audioFrame->ch_layout, &m_audio->ch_layout);
+    int code = av_channel_layout_copy(&m_audioFrame->ch_layout, &m_audio->ch_layout);
     if (code < 0) return FailAv("audio frame", code);
     code = av_frame_get_buffer(m_audioFrame, 0);
     if (code < 0) return FailAv("audio frame", code);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -48,6 +49,8 @@ private:
     bool FailAv(const char* step, int code);
     bool OpenVideo(double framesPerSecond);
     bool OpenAudio(uint32_t sampleRate);
+    bool OpenEncoder(AVCodecContext* context, const AVCodec* codec, AVStream* stream,
+                     const char* step);
     bool EncodeAudioFrames(bool isFlushing);
     // Sends a frame (null to flush) and writes every packet the encoder gives back.
     bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
