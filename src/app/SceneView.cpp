@@ -7,8 +7,10 @@
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "bullet/Bullet.h"
+#include "bullet/PolyRigidBody.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
+#include "character/PlayerBody.h"
 #include "foundation/FileSystem.h"
 #include "foundation/OsPath.h"
 #include "foundation/PathString.h"
@@ -77,6 +79,8 @@ const char* const kHelpLines[] = {
 // F7 resets the field of view.
 constexpr int32_t kVkF7 = platform::kVkF1 + 6;
 constexpr float kDefaultFieldOfView = 45.0f;
+// The player body starts four metres behind the origin, facing it.
+constexpr float kPlayerBodyStartZ = -4.0f;
 
 constexpr const char* kLoadingIcon = "SystemData\\Ring.mqo";
 constexpr float kLoadingIconScale = 0.01f;
@@ -225,7 +229,11 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     // 17. File lists.
     LoadFileLists();
 
-    // 18. The player body joins with the headset devices.
+    // 18. The player body, empty until a player model is loaded, faces the scene from behind.
+    m_playerBody = std::make_unique<CCharacter>(*m_physics, true);
+    m_playerBody->SetPosition(0.0f, 0.0f, kPlayerBodyStartZ);
+    m_playerBody->SetRotation(0.0f, 180.0f, 0.0f);
+    m_playerBodyDriver = std::make_unique<CPlayerBody>(*m_playerBody);
 
     // 19. Default field: never fails the start.
     LoadField(kDefaultField, false, true);
@@ -252,7 +260,7 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     // 27. Leap Motion hands and 28. the headset camera display join with their devices.
 
     // 29. Rendering defaults and timing.
-    m_renderParam = CRenderParam();
+    m_renderParam = CRenderParam::SceneStart();
     m_sceneTime = 0.0;
     m_totalFrameCount = 0;
     m_frameRateCounter.Reset(m_frameClock.GetMilliseconds());
@@ -365,6 +373,7 @@ void CSceneView::Shutdown()
     m_skyDome.reset();
     m_loadingIcon.reset();
     m_field.reset();
+    m_fieldRigidBody.reset();
     m_fieldPath.clear();
     m_helpSprite.reset();
     m_frameRateSprite.reset();
@@ -372,6 +381,8 @@ void CSceneView::Shutdown()
     m_errorSprite.reset();
     m_notificationSprite.reset();
     // Characters hold device resources, rigid bodies in the world and voices on the device.
+    m_playerBodyDriver.reset();
+    m_playerBody.reset();
     m_characterManager.reset();
     m_probeTarget.reset();
     m_shaderManager.reset();
@@ -480,15 +491,14 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     // 1. Input: the held keys move the camera (the other operation modes, the menu, joypads
     // and controllers join with their subsystems). 2. The player body joins with the headset.
     MoveCamera(keys, elapsedSeconds);
-    // 3., 4. Morphs and motions.
+    UpdatePlayerHead();
+    // 3. Morph weights, 4. motion time and every character's animation step.
     const float milliseconds = static_cast<float>(elapsedSeconds * 1000.0);
     if (m_characterManager) {
+        m_characterManager->UpdateMorphWeights();
         m_characterManager->UpdateMotionTime(milliseconds);
-        for (size_t i = 0; i < m_characterManager->GetCount(); ++i) {
-            m_characterManager->GetCharacter(static_cast<int>(i))
-                ->GetModel()
-                .Update(milliseconds, m_morphingMode);
-        }
+        // The character script's tick joins with the script runtime.
+        m_characterManager->UpdateAnimation(milliseconds, m_morphingMode);
     }
     // 5. The viewer's head is the listener.
     UpdateListener();
@@ -558,20 +568,42 @@ void CSceneView::MoveCamera(const platform::CInputState& keys, double elapsedSec
 bool CSceneView::UpdateCharacters(double elapsedSeconds)
 {
     if (!m_characterManager || !m_graph) return true;
-    if (m_isPhysicsOn) m_characterManager->UpdatePhysics(static_cast<float>(elapsedSeconds));
-    for (size_t i = 0; i < m_characterManager->GetCount(); ++i) {
-        CCharacter* character = m_characterManager->GetCharacter(static_cast<int>(i));
-        if (!character->GetModel().IsLoaded()) continue;
-        if (!character->GetModel().UpdateDevice(m_morphingMode, *m_graph, m_soundDevice.get())) {
-            return false;
-        }
-        if (m_soundDevice) character->UpdateVoicePosition(*m_soundDevice);
+    if (m_isPhysicsOn) {
+        // The player body and the field's bodies take part like the characters'.
+        std::vector<CPolyRigidBody*> others;
+        if (m_playerBody && m_playerBody->GetModel().IsLoaded())
+            others.push_back(&m_playerBody->GetRigidBody());
+        if (m_fieldRigidBody && !m_fieldRigidBody->IsEmpty())
+            others.push_back(m_fieldRigidBody.get());
+        m_characterManager->UpdatePhysics(static_cast<float>(elapsedSeconds), others);
+    }
+    if (!m_characterManager->UpdateDevices(m_morphingMode, *m_graph, m_soundDevice.get())) {
+        TraceLine("Update: %s\n", m_characterManager->GetErrorText().c_str());
+        return false;
+    }
+    if (m_playerBody && m_playerBody->GetModel().IsLoaded() &&
+        !m_playerBody->GetModel().UpdateDevice(m_morphingMode, *m_graph, nullptr)) {
+        TraceLine("Update: the player body: %s\n", m_playerBody->GetModel().GetErrorText().c_str());
+        return false;
     }
     if (m_field && m_field->IsLoaded() &&
         !m_field->UpdateDevice(m_morphingMode, *m_graph, nullptr)) {
+        TraceLine("Update: the field: %s\n", m_field->GetErrorText().c_str());
         return false;
     }
     return true;
+}
+
+void CSceneView::UpdatePlayerHead()
+{
+    if (!m_playerBody || !m_playerBody->GetModel().IsLoaded()) return;
+    // A headset drives the head once one is present; the window's camera stands in for it.
+    SPlayerHeadPose head;
+    head.isValid = true;
+    head.position = m_camera.GetPosition();
+    head.orientation = m_camera.GetRotation();
+    SPlayerView view;
+    m_playerBodyDriver->UpdateHead(head, view);
 }
 
 void CSceneView::UpdateListener()
@@ -700,8 +732,12 @@ bool CSceneView::DrawObjects(const geometry::SMatrix4& view, const geometry::SMa
     pass.pass = EPolyPass::Colour;
     pass.translucent = translucent;
     pass.isOutlineEnabled = m_renderParam.outlineOn != 0;
-    // The player body and the controllers join with the headset devices.
+    // The controllers join with the headset devices.
     if (m_characterManager && !m_characterManager->DrawAll(pass, *m_graph)) return false;
+    if (m_playerBody && m_playerBody->GetModel().IsLoaded() &&
+        !m_playerBody->GetModel().Draw(pass, *m_graph)) {
+        return false;
+    }
     if (m_field && m_field->IsLoaded() && !m_field->Draw(pass, *m_graph)) return false;
     return true;
 }
@@ -751,6 +787,7 @@ SSceneFile CSceneView::MakeSceneRecord() const
     scene.lightAngles[1] = m_lightAngles[1];
     scene.shadowMode = m_shadowMode;
     scene.render.ReadFrom(m_renderParam);
+    scene.selectedBone = m_selectedBone;
     if (m_characterManager) {
         for (size_t i = 0; i < m_characterManager->GetCount(); ++i) {
             const CCharacter* character = m_characterManager->GetCharacter(static_cast<int>(i));
@@ -765,8 +802,6 @@ SSceneFile CSceneView::MakeSceneRecord() const
     return scene;
 }
 
-// Interaction switches, size factors and hand-posed bones keep their defaults until the scene
-// can change them.
 SSceneCharacter CSceneView::MakeCharacterRecord(const CCharacter& character)
 {
     SSceneCharacter record;
@@ -782,8 +817,24 @@ SSceneCharacter CSceneView::MakeCharacterRecord(const CCharacter& character)
     for (const SMorphWeightEntry& entry : model.GetMorphWeights().GetWeightList()) {
         if (entry.weight != 0.0f) record.morphWeights.push_back({entry.name, entry.weight});
     }
+    record.sizeFactors[0] = model.GetDrawingScaleFactor(0);
+    record.sizeFactors[1] = model.GetDrawingScaleFactor(1);
     record.adjustBoneMode = static_cast<uint32_t>(model.GetAdjustBoneMode());
+    const SCharacterInteraction& interaction = character.GetInteraction();
+    record.interaction = {interaction.isLookAtMe, interaction.isLookAtController,
+                          interaction.isCloseEyes, interaction.isSkirt};
     record.motionLink = character.GetMotionSyncTarget();
+    // The bones the user posed by hand, in ascending byte order of their names.
+    const CPolySkeleton& skeleton = model.GetSkeleton();
+    for (size_t i = 0; i < skeleton.GetBoneCount(); ++i) {
+        const CPolyBone& bone = skeleton.GetBone(i);
+        if (!bone.isPoseLocked) continue;
+        const geometry::SQuaternion& r = bone.localRotation;
+        const geometry::SVector3& t = bone.localTranslation;
+        record.posedBones.push_back({bone.name, {r.x, r.y, r.z, r.w}, {t.x, t.y, t.z}});
+    }
+    std::sort(record.posedBones.begin(), record.posedBones.end(),
+              [](const SScenePosedBone& a, const SScenePosedBone& b) { return a.name < b.name; });
     return record;
 }
 
@@ -805,7 +856,8 @@ bool CSceneView::SaveScene(std::string_view path)
         ShowNotification("SaveError current scene\n[" + shownPath + "]");
         return false;
     }
-    ShowNotification(Translate(text::Utf8ToCp932("シーンを保存しました")) + "\n[" + shownPath + "]");
+    ShowNotification(Translate(text::Utf8ToCp932("シーンを保存しました")) + "\n[" + shownPath +
+                     "]");
     return true;
 }
 
@@ -818,8 +870,7 @@ bool CSceneView::SaveNewScene()
 
 bool CSceneView::LoadPreviousScene()
 {
-    return StepScene(scenefile::GetPreviousSceneIn(kSceneFolder, m_currentScenePath),
-                     "前のシーン");
+    return StepScene(scenefile::GetPreviousSceneIn(kSceneFolder, m_currentScenePath), "前のシーン");
 }
 
 bool CSceneView::LoadNextScene()
@@ -859,11 +910,7 @@ void CSceneView::ShowLoadError(const char* messageUtf8, std::string_view reason)
 bool CSceneView::LoadCharacterModel(int32_t character, std::string_view path, bool isPlayer)
 {
     if (!m_characterManager || !m_graph) return true;
-    if (isPlayer) {
-        // The player body joins with the headset devices.
-        TraceLine("LoadCharacterModel: no player body in window mode\n");
-        return true;
-    }
+    if (isPlayer) return LoadPlayerModel(path);
     // A model loaded into an empty scene makes the first character.
     if (m_characterManager->GetCount() == 0 && !path.empty()) {
         m_characterManager->AddCharacter(true);
@@ -872,19 +919,51 @@ bool CSceneView::LoadCharacterModel(int32_t character, std::string_view path, bo
     CCharacter* target = GetCharacter(character);
     if (target == nullptr) return true;
     const bool isLoaded = target->LoadModel(path, false, m_textureFilter != 0, *m_graph);
-    if (!target->GetNotification().empty()) {
-        ShowError(Translate(
-            text::Utf8ToCp932("キャラクターセッティングファイルの読み込みに失敗しました")));
-    }
-    if (!isLoaded) {
-        // The character's text is the message, a line break and the model's reason.
-        const std::string& error = target->GetErrorText();
-        const size_t lineEnd = error.find('\n');
-        ShowLoadError("キャラクターファイルの読み込みに失敗しました",
-                      lineEnd == std::string::npos ? std::string_view()
-                                                   : std::string_view(error).substr(lineEnd + 1));
-    }
+    ReportCharacterLoad(*target, isLoaded);
     return true;
+}
+
+bool CSceneView::LoadPlayerModel(std::string_view path)
+{
+    if (!m_playerBody) return true;
+    const bool isLoaded = m_playerBody->LoadModel(path, true, m_textureFilter != 0, *m_graph);
+    ReportCharacterLoad(*m_playerBody, isLoaded);
+    if (isLoaded) UpdatePlayerHead();
+    return true;
+}
+
+void CSceneView::ReportCharacterLoad(const CCharacter& character, bool isLoaded)
+{
+    // A setting file with a syntax error only costs its keys: the model loads without them.
+    if (!character.GetNotification().empty())
+        ShowNotification(Translate(character.GetNotification()));
+    if (isLoaded) return;
+    // The character's text is the message, a line break and the model's reason.
+    const std::string& error = character.GetErrorText();
+    const size_t lineEnd = error.find('\n');
+    ShowLoadError("キャラクターファイルの読み込みに失敗しました",
+                  lineEnd == std::string::npos ? std::string_view()
+                                               : std::string_view(error).substr(lineEnd + 1));
+}
+
+void CSceneView::ResetCharacterPosition()
+{
+    CCharacter* character = GetSelectedCharacter();
+    if (character == nullptr) return;
+    character->SetPosition(0.0f, 0.0f, 0.0f);
+    character->ResetPhysicsSequence();
+    if (m_physics) m_physics->ClearForces();
+    ShowNotification(Translate(text::Utf8ToCp932("キャラクター位置の初期化")));
+}
+
+void CSceneView::ResetCharacterRotation()
+{
+    CCharacter* character = GetSelectedCharacter();
+    if (character == nullptr) return;
+    character->SetRotation(0.0f, 0.0f, 0.0f);
+    character->ResetPhysicsSequence();
+    if (m_physics) m_physics->ClearForces();
+    ShowNotification(Translate(text::Utf8ToCp932("キャラクター回転の初期化")));
 }
 
 bool CSceneView::LoadCharacterMotion(std::string_view path)
@@ -909,6 +988,9 @@ bool CSceneView::LoadVoice(std::string_view path)
         character->SetVoice(nullptr);
         return true;
     }
+    // The old voice stops whether or not the new one opens.
+    if (character->GetVoice() != nullptr) character->GetVoice()->Stop();
+    character->SetVoice(nullptr);
     auto voice = std::make_unique<sound::CSoundBuffer>();
     if (!voice->Open(path, true, *m_soundDevice)) {
         TraceLine("LoadVoice: %s\n", voice->GetError().c_str());
@@ -932,11 +1014,15 @@ bool CSceneView::LoadField(std::string_view path, bool addToRecent, bool force)
     m_fieldPosition = {};
     m_fieldOrientation = {};
     if (!m_graph) return true;
+    // The old field goes first: it refers to its bodies.
+    m_field.reset();
+    m_fieldRigidBody.reset();
     auto field = std::make_unique<CPolyObject>();
     if (path.empty()) {
         m_field = std::move(field);
         return true;
     }
+    auto bodies = std::make_unique<CPolyRigidBody>(*m_physics);
     CSettingText setting;
     const std::string settingPath = GetSettingPath(path);
     if (filesystem::FileExists(settingPath) && !setting.Load(settingPath)) {
@@ -953,10 +1039,17 @@ bool CSceneView::LoadField(std::string_view path, bool addToRecent, bool force)
             SetSurfaceFactors(*field, "Block", 0.8f, 0.2f);
         }
     } else if (!field->LoadPMX(path, m_config.pmxFieldOption, isTextureFiltered,
-                               CCharacter::kLoadScale, false, setting.GetEntries(), nullptr,
+                               CCharacter::kLoadScale, false, setting.GetEntries(), bodies.get(),
                                *m_graph)) {
         ShowLoadError("フィールドファイルの読み込みに失敗しました", field->GetErrorText());
+    } else {
+        // A field with its skeleton keeps its bodies in the world, where the characters' hair
+        // and clothes meet them.
+        field->Update(0.0f, CPolyObject::kMorphOff);
+        field->ResetPhysics();
+        bodies->StopBodies();
     }
+    m_fieldRigidBody = std::move(bodies);
     m_field = std::move(field);
     return true;
 }
@@ -1072,6 +1165,8 @@ void CSceneView::ExecuteKeyCommand(int32_t virtualKey)
             m_isHelpShown = !m_isHelpShown;
             break;
         case kVkF7:
+            // Kept in the configuration too, so that it stays after a restart.
+            m_config.fieldOfView = kDefaultFieldOfView;
             m_projection.SetFieldOfView(kDefaultFieldOfView);
             break;
         default:
@@ -1183,12 +1278,35 @@ void CSceneView::SetMotionLink(int32_t character, int32_t linkedCharacter)
     if (CCharacter* target = GetCharacter(character)) target->SetMotionSyncTarget(linkedCharacter);
 }
 
-// The interaction switches, the size factors, hand-posed bones and the bone selection join
-// with the interaction layer and the menu's model pages.
-void CSceneView::SetInteraction(int32_t character, const SSceneInteraction& interaction) {}
-void CSceneView::SetSizeFactors(int32_t character, float enlargement, float reduction) {}
-void CSceneView::SetPosedBone(int32_t character, const SScenePosedBone& bone) {}
-void CSceneView::SelectBone(std::string_view name) {}
+void CSceneView::SetInteraction(int32_t character, const SSceneInteraction& interaction)
+{
+    if (CCharacter* target = GetCharacter(character)) {
+        target->SetInteraction({interaction.isLookAtMe, interaction.isLookAtController,
+                                interaction.isCloseEyes, interaction.isSkirt});
+    }
+}
+
+void CSceneView::SetSizeFactors(int32_t character, float enlargement, float reduction)
+{
+    if (CCharacter* target = GetCharacter(character))
+        target->GetModel().SetDrawingScaleFactors(enlargement, reduction);
+}
+
+void CSceneView::SetPosedBone(int32_t character, const SScenePosedBone& bone)
+{
+    CCharacter* target = GetCharacter(character);
+    if (target == nullptr) return;
+    const SSceneQuaternion& r = bone.rotation;
+    const SSceneVector& t = bone.translation;
+    if (!target->GetModel().SetManualBonePose(bone.name, {r.x, r.y, r.z, r.w}, {t.x, t.y, t.z})) {
+        TraceLine("SetPosedBone: the model has no bone %s\n", bone.name.c_str());
+    }
+}
+
+void CSceneView::SelectBone(std::string_view name)
+{
+    m_selectedBone = std::string(name);
+}
 
 bool CSceneView::LoadField(std::string_view path)
 {

@@ -25,7 +25,9 @@
 
 class CCharacter;
 class CCharacterManager;
+class CPlayerBody;
 class CPolyObject;
+class CPolyRigidBody;
 class CSkyDome;
 class CSpriteShader;
 class CTextSprite;
@@ -141,6 +143,9 @@ public:
     bool LoadVoice(std::string_view path);
     bool LoadField(std::string_view path, bool addToRecent, bool force);
     bool PlayMusic(std::string_view path) override;
+    // The selected character back at the origin, or unturned, with its bodies reset.
+    void ResetCharacterPosition();
+    void ResetCharacterRotation();
     // Loads the first dropped file that lies in the model folder into the selected character.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
     void OnSpeechResult(std::string_view text);
@@ -188,6 +193,9 @@ public:
     void SetGravity(float gravity) override;
     void FinishSceneLoad(std::string_view path) override;
 
+    // The bone picked for bone operations by name; it stays picked across model loads.
+    const std::string& GetSelectedBone() const { return m_selectedBone; }
+
     // Mixes the next frames of a loopback sound device into `stereo` (left, right, ...).
     bool RenderSound(float* stereo, uint32_t frames);
 
@@ -205,6 +213,9 @@ public:
     const std::string& GetFieldPath() const { return m_fieldPath; }
     const CPolyObject* GetField() const { return m_field.get(); }
     CCharacterManager* GetCharacterManager() { return m_characterManager.get(); }
+    bullet::CBullet* GetPhysics() { return m_physics.get(); }
+    // The model standing for the user; empty until a player model is loaded.
+    const CCharacter* GetPlayerBody() const { return m_playerBody.get(); }
     // The selected character, or none.
     CCharacter* GetSelectedCharacter();
     const std::string& GetCurrentScenePath() const { return m_currentScenePath; }
@@ -244,6 +255,11 @@ private:
     void UpdateListener();
     void UpdateNotification();
     bool UpdateCharacters(double elapsedSeconds);
+    // Without a headset the player body stands where the camera is, its eyes at the camera.
+    void UpdatePlayerHead();
+    bool LoadPlayerModel(std::string_view path);
+    // Shows the setting-file notification or the load error a character load left.
+    void ReportCharacterLoad(const CCharacter& character, bool isLoaded);
     // Operation mode 0 without a headset: the held keys move and turn the camera.
     void MoveCamera(const platform::CInputState& keys, double elapsedSeconds);
     bool LoadLoadingIcon();
@@ -307,6 +323,12 @@ private:
     // Content.
     std::unique_ptr<CCharacterManager> m_characterManager;
     int32_t m_morphingMode = 2;  // 0 none, 1 CPU, 2 GPU
+    // Picked by name, so the pick carries over to the next model's skeleton.
+    std::string m_selectedBone;
+    std::unique_ptr<CCharacter> m_playerBody;
+    std::unique_ptr<CPlayerBody> m_playerBodyDriver;
+    // The field's bodies (a PMX field loaded with its skeleton); the field refers to them.
+    std::unique_ptr<CPolyRigidBody> m_fieldRigidBody;
     std::unique_ptr<CPolyObject> m_field;
     std::string m_fieldPath;
     SSceneVector m_fieldPosition;

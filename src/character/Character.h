@@ -22,6 +22,15 @@ class CSoundBuffer;
 class CSoundDevice;
 }  // namespace sound
 
+// The four interaction switches of a character, each on or off on its own.
+struct SCharacterInteraction {
+    bool isLookAtMe = false;
+    bool isLookAtController = false;
+    bool isCloseEyes = false;
+    bool isSkirt = false;
+    bool operator==(const SCharacterInteraction&) const = default;
+};
+
 class CCharacter {
 public:
     // Metres per PMX unit for characters and fields.
@@ -67,6 +76,8 @@ public:
     void SetLipSync(bool isOn) { m_isLipSync = isOn; }
     bool IsLipSync() const { return m_isLipSync; }
     bool GetRenderFlag() const { return m_renderFlag; }
+    void SetInteraction(const SCharacterInteraction& interaction) { m_interaction = interaction; }
+    const SCharacterInteraction& GetInteraction() const { return m_interaction; }
 
     // The voice plays from the head bone ("頭"), or from the model's origin without one.
     // The voice and the file it was opened from (kept for saving the scene); null and empty for
@@ -94,6 +105,7 @@ private:
     int m_motionSyncTarget = -1;
     bool m_isLipSync = false;
     bool m_renderFlag = true;
+    SCharacterInteraction m_interaction;
     std::unique_ptr<sound::CSoundBuffer> m_voice;
     std::string m_voicePath;
     std::string m_notification;

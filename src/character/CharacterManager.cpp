@@ -54,6 +54,11 @@ void CCharacterManager::Clear()
     m_currentIndex = 0;
 }
 
+void CCharacterManager::UpdateMorphWeights()
+{
+    for (const auto& character : m_characters) character->GetModel().ApplyMorphWeights();
+}
+
 void CCharacterManager::UpdateMotionTime(float milliseconds)
 {
     for (int i = 0; i < static_cast<int>(m_characters.size()); ++i) {
@@ -108,6 +113,12 @@ void CCharacterManager::ApplyMotionSync()
     }
 }
 
+void CCharacterManager::UpdateAnimation(float milliseconds, int morphMode)
+{
+    for (const auto& character : m_characters)
+        character->GetModel().Update(milliseconds, morphMode);
+}
+
 void CCharacterManager::UpdatePhysics(float seconds, std::span<CPolyRigidBody* const> others)
 {
     for (const auto& character : m_characters) character->GetRigidBody().Wake();
@@ -119,6 +130,23 @@ void CCharacterManager::UpdatePhysics(float seconds, std::span<CPolyRigidBody* c
     for (CPolyRigidBody* body : others) body->CorrectToBone();
     for (const auto& character : m_characters) character->GetModel().ApplyPhysicsToBones();
     for (CPolyRigidBody* body : others) body->ApplyPhysicsToBones();
+}
+
+bool CCharacterManager::UpdateDevices(int morphMode, graph::CGraph& graph,
+                                      sound::CSoundDevice* soundDevice)
+{
+    for (size_t i = 0; i < m_characters.size(); ++i) {
+        CCharacter& character = *m_characters[i];
+        CPolyObject& model = character.GetModel();
+        if (!model.IsLoaded()) continue;
+        if (!model.UpdateDevice(morphMode, graph, soundDevice)) {
+            m_errorText = "Character " + std::to_string(i) + " (" + model.GetPath() +
+                          ") could not be updated: " + model.GetErrorText();
+            return false;
+        }
+        if (soundDevice != nullptr) character.UpdateVoicePosition(*soundDevice);
+    }
+    return true;
 }
 
 bool CCharacterManager::DrawAll(const SPolyDrawPass& pass, graph::CGraph& graph)

@@ -1,6 +1,6 @@
 // The characters of the scene in creation order and the current one: adding, switching and
-// deleting them, their motion time each frame (elapsed time, the music, shared music and
-// motion sync), their physics step, drawing and bone matrices.
+// deleting them, and their steps of every frame, which the scene calls in this order:
+// UpdateMorphWeights, UpdateMotionTime, UpdateAnimation, UpdatePhysics, UpdateDevices.
 #pragma once
 
 #include "character/Character.h"
@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class CPolyRigidBody;
@@ -18,6 +19,9 @@ class CBullet;
 }
 namespace graph {
 class CGraph;
+}
+namespace sound {
+class CSoundDevice;
 }
 
 class CCharacterManager {
@@ -45,13 +49,24 @@ public:
     size_t GetCount() const { return m_characters.size(); }
     CCharacter* GetCharacter(int index) const;
 
-    // Per frame before the animation step: each playing motion's time from the elapsed time or
+    // Frame step 1: every character's active morphs cleared and its weight list applied, so
+    // that a weight shows for exactly the frames it is set.
+    void UpdateMorphWeights();
+    // Frame step 2, before the animation step: each playing motion's time from the elapsed time or
     // its music; one music track for characters sharing a motion file; motion-sync targets.
     void UpdateMotionTime(float milliseconds);
-    // Per frame after the animation: wakes every body (the characters' and `others`, such as
+    // Frame step 3: every character's animation step (motion morphs, pose, IK, world
+    // matrices) with the morph mode.
+    void UpdateAnimation(float milliseconds, int morphMode);
+    // Frame step 4, after the animation: wakes every body (the characters' and `others`, such as
     // the player body), steps the world, corrects bodies to their bones and writes simulated
     // bodies into their bones. `others` take part like characters.
     void UpdatePhysics(float seconds, std::span<CPolyRigidBody* const> others = {});
+    // Frame step 5: every loaded character's device update (skinning palette, vertex morphs,
+    // its music at the head bone) and its voice placed at the head bone; false at the first
+    // failure, with GetErrorText naming the character.
+    bool UpdateDevices(int morphMode, graph::CGraph& graph, sound::CSoundDevice* soundDevice);
+    const std::string& GetErrorText() const { return m_errorText; }
     // Every character drawn with the colour factor (1, 1, 1, 1).
     bool DrawAll(const SPolyDrawPass& pass, graph::CGraph& graph);
     // Appends, per character and bone, the bone's world matrix times the character's scaled
@@ -66,4 +81,5 @@ private:
     bullet::CBullet& m_world;
     std::vector<std::unique_ptr<CCharacter>> m_characters;
     int m_currentIndex = 0;
+    std::string m_errorText;
 };

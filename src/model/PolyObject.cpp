@@ -469,6 +469,23 @@ bool CPolyObject::ApplyScaleKey(const std::vector<SettingEntry>& settingKeys)
     return true;
 }
 
+void CPolyObject::SetDrawingScaleFactors(float enlargement, float reduction)
+{
+    m_drawingScale[0] = enlargement;
+    m_drawingScale[1] = reduction;
+}
+
+bool CPolyObject::SetManualBonePose(std::string_view name, const SQuaternion& rotation,
+                                    const SVector3& translation)
+{
+    CPolyBone* bone = m_skeleton.FindBone(name);
+    if (bone == nullptr) return false;
+    bone->localRotation = rotation;
+    bone->localTranslation = translation;
+    bone->isPoseLocked = 1;
+    return true;
+}
+
 bool CPolyObject::SaveMaterialFile() const
 {
     if (m_path.empty()) return false;

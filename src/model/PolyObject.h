@@ -152,6 +152,13 @@ public:
     float GetLoadScale() const { return m_loadScale; }
     // The product of the two factors of the setting key "Scale".
     float GetDrawingScale() const { return m_drawingScale[0] * m_drawingScale[1]; }
+    // The enlargement (0) and reduction (1) factors; the model is drawn with their product.
+    float GetDrawingScaleFactor(int index) const { return m_drawingScale[index]; }
+    void SetDrawingScaleFactors(float enlargement, float reduction);
+    // A pose the user gives one bone by hand: the bone is locked against motions and keeps this
+    // local rotation and translation (metres). False when the model has no bone of that name.
+    bool SetManualBonePose(std::string_view name, const geometry::SQuaternion& rotation,
+                           const geometry::SVector3& translation);
     int GetAdjustBoneMode() const { return m_adjustBoneMode; }
     const std::string& GetErrorText() const { return m_errorText; }
 

@@ -3,6 +3,7 @@
 #include "app/SceneView.h"
 
 #include "ProgramFolder.h"
+#include "SceneViewFixture.h"
 #include "TestData.h"
 
 #include "app/FrameRateCounter.h"
@@ -34,75 +35,7 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 96;
-const char* const kWave = "/usr/share/sounds/alsa/Front_Center.wav";
-
-class CTestWindow : public platform::CWindowImp {
-public:
-    CTestWindow()
-    {
-        m_className = "SceneViewTest";
-        m_title = "SceneViewTest";
-        m_width = kWidth;
-        m_height = kHeight;
-    }
-};
-
-// Red, green, blue, alpha of a frame read from the back buffer.
-std::vector<int> PixelAt(const CSurface& image, int x, int y)
-{
-    const uint8_t* p = image.GetPixelAddress(x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
-
-std::string Sjis(const char* utf8)
-{
-    return text::Utf8ToCp932(utf8);
-}
-
-class SceneViewTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_window.CreateWindowImp());
-        m_scene.SetSoundLoopback(48000);
-        m_scene.GetFrameClock().SetManual(true);
-    }
-    void TearDown() override
-    {
-        m_scene.Shutdown();
-        m_window.DestroyWindowImp();
-    }
-
-    bool Initialize(int multisampleCount = 0)
-    {
-        return m_scene.Initialize(&m_window, kWidth, kHeight, CSceneView::kRunWindow,
-                                  multisampleCount, 1, 1, 0, nullptr, nullptr, 0);
-    }
-    // One frame of the main loop after `seconds` of wall time.
-    bool FrameAfter(double seconds)
-    {
-        m_scene.GetFrameClock().Advance(seconds);
-        return m_scene.Frame(m_keys, nullptr);
-    }
-    CSurfacePtr ReadFrame()
-    {
-        CSurfacePtr image(new CSurface);
-        EXPECT_TRUE(image->Create(kWidth, kHeight, 32));
-        EXPECT_TRUE(m_scene.GetGraph()->ReadBackBuffer(*image));
-        return image;
-    }
-    std::string InternalPath(const std::string& relative) const
-    {
-        return filesystem::FromOsPath(m_folder.GetOsPath() + "/" + relative);
-    }
-
-    test::CProgramFolder m_folder;
-    CTestWindow m_window;
-    CSceneView m_scene;
-    platform::CInputState m_keys;
-};
+using namespace test;
 
 TEST_F(SceneViewTest, InitializeStartsTheSceneAndShutdownIsSafeTwice)
 {
