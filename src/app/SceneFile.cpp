@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
+SSceneRenderSettings::SSceneRenderSettings()
+{
+    ReadFrom(CRenderParam::SceneStart());
+}
+
 void SSceneRenderSettings::ReadFrom(const CRenderParam& param)
 {
     std::copy_n(param.lightColour, std::size(lightColour), lightColour);

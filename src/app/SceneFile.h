@@ -33,28 +33,32 @@ struct SSceneQuaternion {
 };
 
 // The values of the scene's CRenderParam that a scene file keeps, stored and restored as they are.
+// They start as a new scene's render parameters do (CRenderParam::SceneStart), which are the one
+// place that defines them.
 struct SSceneRenderSettings {
-    float lightColour[3] = {1, 1, 1};
-    float lightIntensity = 1.9f;
-    float shadowColour[3] = {1.0f, 0.9f, 0.9f};
-    float shadowRate = 0.55f;
-    float betaR = 1.0f;
-    float betaM = 0.1f;
-    float g = 0.1f;
-    float distance = 400.0f;
-    float scatteringLightColour[3] = {1.05f, 1.1f, 1.55f};
-    float sunColour[3] = {0.85f, 0.9f, 1.35f};
-    float shoulderStrength = 0.22f;
-    float linearStrength = 0.3f;
-    float linearAngle = 0.1f;
-    float toeStrength = 0.2f;
-    float toeNumerator = 0.01f;
-    float toeDenominator = 0.3f;
-    float exposureBias = 0.7f;
-    float whitePoint = 0.8f;
-    bool isOutlineOn = false;
+    SSceneRenderSettings();
+
+    float lightColour[3];
+    float lightIntensity;
+    float shadowColour[3];
+    float shadowRate;
+    float betaR;
+    float betaM;
+    float g;
+    float distance;
+    float scatteringLightColour[3];
+    float sunColour[3];
+    float shoulderStrength;
+    float linearStrength;
+    float linearAngle;
+    float toeStrength;
+    float toeNumerator;
+    float toeDenominator;
+    float exposureBias;
+    float whitePoint;
+    bool isOutlineOn;
     // 0 physically based, 1 MMD-style; the inverse of CRenderParam's physically-based flag.
-    uint32_t renderMode = 0;
+    uint32_t renderMode;
 
     bool operator==(const SSceneRenderSettings&) const = default;
 

@@ -6,7 +6,18 @@
 
 class CRenderParam {
 public:
+    // The light a new scene starts with; the block on its own starts at 1.
+    static constexpr float kSceneLightIntensity = 1.9f;
+
     virtual ~CRenderParam() = default;
+
+    // The values a new scene starts with: the block's own, with the scene's light intensity.
+    static CRenderParam SceneStart()
+    {
+        CRenderParam param;
+        param.lightIntensity = kSceneLightIntensity;
+        return param;
+    }
 
     float eyePosition[3] = {0, 0, 0};
     float farDistance = 0;

@@ -434,12 +434,15 @@ TEST(SceneFileTest, RenderSettingsTravelThroughTheRenderParameters)
     back.ReadFrom(param);
     EXPECT_EQ(back, sample);
 
-    // A new scene's defaults are the ones a version 0 or 1 file gets.
+    // A new scene's defaults are the ones a version 0 or 1 file gets; the scene starts its light
+    // at 1.9.
     SSceneRenderSettings fromNew;
-    fromNew.ReadFrom(CRenderParam{});
+    fromNew.ReadFrom(CRenderParam::SceneStart());
     SSceneRenderSettings defaults;
-    defaults.lightIntensity = fromNew.lightIntensity;  // the scene starts its light at 1.9
     EXPECT_EQ(fromNew, defaults);
+    EXPECT_FLOAT_EQ(defaults.lightIntensity, 1.9f);
+    EXPECT_FLOAT_EQ(defaults.shadowRate, 0.55f);
+    EXPECT_EQ(defaults.renderMode, 0u);
 }
 
 TEST(SceneFileTest, SaveWritesTheFileAndLoadReadsIt)
