@@ -82,7 +82,8 @@ inline SQuaternion RotationAxis(const SVector3& axis, float angle)
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)};
 }
 
-// Spherical interpolation along the shorter arc; t = 0 gives a, t = 1 gives b.
+// Spherical interpolation along the shorter arc; t = 0 gives a, t = 1 gives b. Close
+// rotations (cosine 0.99 or more) blend linearly; the result is not normalised.
 inline SQuaternion Slerp(const SQuaternion& a, SQuaternion b, float t)
 {
     float cosine = Dot(a, b);
@@ -90,19 +91,14 @@ inline SQuaternion Slerp(const SQuaternion& a, SQuaternion b, float t)
         cosine = -cosine;
         b = {-b.x, -b.y, -b.z, -b.w};
     }
-    float wa;
-    float wb;
-    if (cosine > 0.9999f) {
-        // Nearly equal: a normalised linear blend avoids dividing by a vanishing sine.
-        wa = 1.0f - t;
-        wb = t;
-        return Normalize(
-            {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
+    float wa = 1.0f - t;
+    float wb = t;
+    if (cosine < 0.99f) {
+        const float angle = std::acos(cosine);
+        const float inverseSine = 1.0f / std::sin(angle);
+        wa = std::sin((1.0f - t) * angle) * inverseSine;
+        wb = std::sin(t * angle) * inverseSine;
     }
-    float angle = std::acos(std::min(cosine, 1.0f));
-    float inverseSine = 1.0f / std::sin(angle);
-    wa = std::sin((1.0f - t) * angle) * inverseSine;
-    wb = std::sin(t * angle) * inverseSine;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace geometry;
@@ -78,6 +80,67 @@ TEST(MathTypes, SlerpTakesTheShorterArc)
     EXPECT_NEAR(Dot(Slerp(a, b, 0.0f), a), 1.0f, 1e-6f);
     // Beyond the ends, as an append ratio of -1 asks.
     EXPECT_NEAR(std::fabs(Dot(Slerp({}, b, -1.0f), RotationAxis({0, 1, 0}, -1.0f))), 1.0f, 1e-6f);
+}
+
+// The interpolation computed in double precision from its definition: the shorter arc, a plain
+// linear blend from a cosine of 0.99 on, the sine form below it, never normalised.
+SQuaternion ReferenceSlerp(const SQuaternion& p, const SQuaternion& q, double t)
+{
+    double qv[4] = {q.x, q.y, q.z, q.w};
+    const double pv[4] = {p.x, p.y, p.z, p.w};
+    double dot = pv[0] * qv[0] + pv[1] * qv[1] + pv[2] * qv[2] + pv[3] * qv[3];
+    if (dot < 0) {
+        dot = -dot;
+        for (double& v : qv) v = -v;
+    }
+    double wp = 1 - t;
+    double wq = t;
+    if (dot < static_cast<double>(0.99f)) {
+        const double angle = std::acos(dot);
+        wp = std::sin((1 - t) * angle) / std::sin(angle);
+        wq = std::sin(t * angle) / std::sin(angle);
+    }
+    double r[4];
+    for (int i = 0; i < 4; ++i) r[i] = pv[i] * wp + qv[i] * wq;
+    return {static_cast<float>(r[0]), static_cast<float>(r[1]), static_cast<float>(r[2]),
+            static_cast<float>(r[3])};
+}
+
+TEST(MathTypes, SlerpFollowsItsDefinitionOnEitherSideOfTheLinearBranch)
+{
+    // A cosine of exactly 0.99 between the identity and a turn about X.
+    const float sine = std::sqrt(1.0f - 0.99f * 0.99f);
+    const SQuaternion atThreshold{sine, 0.0f, 0.0f, 0.99f};
+    const SQuaternion turn = RotationAxis(Normalize(SVector3{1, 2, 3}), 2.0f);
+    const SQuaternion otherTurn = RotationAxis(Normalize(SVector3{-1, 0.5f, 0.25f}), 0.7f);
+    const SQuaternion smallTurn = RotationAxis({0, 0, 1}, 0.05f);  // cosine 0.9997
+    const SQuaternion negated{-turn.x, -turn.y, -turn.z, -turn.w};
+    struct SCase {
+        const char* name;
+        SQuaternion p;
+        SQuaternion q;
+        float t;
+    };
+    const SCase cases[] = {
+        {"sine form", otherTurn, turn, 0.3f},
+        {"negative dot takes the shorter arc", otherTurn, negated, 0.3f},
+        {"cosine exactly 0.99 blends linearly", SQuaternion{}, atThreshold, 0.5f},
+        {"small angle blends linearly", SQuaternion{}, smallTurn, 0.25f},
+        {"t = 0", otherTurn, turn, 0.0f},
+        {"t = 1", otherTurn, turn, 1.0f},
+        {"beyond the end", SQuaternion{}, turn, -1.0f},
+    };
+    for (const SCase& c : cases) {
+        const SQuaternion expected = ReferenceSlerp(c.p, c.q, c.t);
+        const SQuaternion actual = Slerp(c.p, c.q, c.t);
+        EXPECT_NEAR(actual.x, expected.x, 2e-6f) << c.name;
+        EXPECT_NEAR(actual.y, expected.y, 2e-6f) << c.name;
+        EXPECT_NEAR(actual.z, expected.z, 2e-6f) << c.name;
+        EXPECT_NEAR(actual.w, expected.w, 2e-6f) << c.name;
+    }
+    // The linear blend halfway between two rotations 0.99 apart is shorter than a unit.
+    const SQuaternion half = Slerp({}, atThreshold, 0.5f);
+    EXPECT_LT(Dot(half, half), 0.999f);
 }
 
 }  // namespace
