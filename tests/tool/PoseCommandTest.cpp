@@ -12,7 +12,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -27,9 +29,15 @@ constexpr double kLoadScale = 0.079;
 
 using SPoseRun = test::SToolRun;
 
-SPoseRun RunPose(const std::string& arguments) { return test::RunTool("pose " + arguments); }
+SPoseRun RunPose(const std::string& arguments)
+{
+    return test::RunTool("pose " + arguments);
+}
 
-std::string Quoted(const std::string& relative) { return test::QuotedTestData(relative); }
+std::string Quoted(const std::string& relative)
+{
+    return test::QuotedTestData(relative);
+}
 
 struct SBoneLine {
     size_t index = 0;
@@ -180,6 +188,45 @@ TEST(PoseCommandTest, MotionTurnsTheBonesItKeysAndRepeatsExactly)
         }
     }
     EXPECT_GT(checked, 20u);
+}
+
+// A frame past the motion's end wraps round as it does in the viewer, where motions loop; the
+// last frame itself is not where it stops.
+TEST(PoseCommandTest, AFramePastTheEndWrapsRound)
+{
+    mmd::CVMDData motion;
+    ASSERT_TRUE(motion.Load(test::TestDataInternalPath("gene/motion/22_apology.vmd")));
+    uint32_t lastFrame = 0;
+    for (const mmd::SVMDBoneKey& key : motion.GetBoneKeys())
+        lastFrame = std::max(lastFrame, key.frame);
+    ASSERT_GT(lastFrame, 40u);
+
+    const std::string files =
+        Quoted("gene/Gene_light.pmx") + " " + Quoted("gene/motion/22_apology.vmd") + " ";
+    SPoseRun inside = RunPose(files + "20");
+    SPoseRun past = RunPose(files + std::to_string(lastFrame + 20));
+    SPoseRun atEnd = RunPose(files + std::to_string(lastFrame));
+    ASSERT_EQ(past.exitCode, 0) << past.errors;
+    std::vector<SBoneLine> expected = ParsePose(inside.output);
+    std::vector<SBoneLine> wrapped = ParsePose(past.output);
+    std::vector<SBoneLine> end = ParsePose(atEnd.output);
+    ASSERT_EQ(wrapped.size(), expected.size());
+    ASSERT_EQ(end.size(), expected.size());
+    // The motion's length is kept in whole milliseconds, so the wrapped frame may lie a few
+    // hundredths of a frame off.
+    double largest = 0.0;
+    size_t differentFromEnd = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                largest = std::max(
+                    largest, std::abs(wrapped[i].m[row][column] - expected[i].m[row][column]));
+            }
+        }
+        if (!SameMatrix(wrapped[i], end[i])) ++differentFromEnd;
+    }
+    EXPECT_LT(largest, 2e-3);
+    EXPECT_GT(differentFromEnd, 20u);
 }
 
 // A motion that only keys a morph: the model's bone morph of that name moves its bones by the

@@ -158,7 +158,7 @@ int RunPose(int argc, char** argv)
     }
     CPolyMotion motion;
     if (hasMotion) {
-        if (!motion.Load(filesystem::FromOsPath(motionArgument), false, skeleton.GetBoneNames(),
+        if (!motion.Load(filesystem::FromOsPath(motionArgument), true, skeleton.GetBoneNames(),
                          nullptr)) {
             std::fprintf(stderr, "orrimo-tool pose: the motion %s was not loaded: %s\n",
                          motionArgument, text::Cp932ToUtf8(motion.GetError()).c_str());
