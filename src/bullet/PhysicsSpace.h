@@ -3,7 +3,7 @@
 // mirrored, rotations with the entries that mix Z with X or Y negated, matrices transposed.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include <LinearMath/btTransform.h>
 

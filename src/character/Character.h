@@ -4,8 +4,8 @@
 
 #include "bullet/PolyRigidBody.h"
 #include "character/PlayerBodySetting.h"
+#include "foundation/MathTypes.h"
 #include "model/PolyObject.h"
-#include "motion/MathTypes.h"
 
 #include <memory>
 #include <string>

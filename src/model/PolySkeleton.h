@@ -2,8 +2,8 @@
 // rotations, bone morphs and inverse kinematics into world matrices and the skinning palette.
 #pragma once
 
+#include "foundation/MathTypes.h"
 #include "model/PolyBone.h"
-#include "motion/MathTypes.h"
 
 #include "mmd/PMXData.h"
 

@@ -3,7 +3,7 @@
 // Bezier interpolation. A motion may bring music and a setting file from beside its file.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 #include "motion/MotionSetting.h"
 
 #include "mmd/VMDData.h"

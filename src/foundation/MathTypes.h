@@ -1,4 +1,4 @@
-// Small vector, quaternion and matrix types for posing models. Left-handed; matrices are
+// Vector, quaternion and matrix types shared by every layer. Left-handed; matrices are
 // row-vector 4 x 4 floats (a point p becomes p * M, translation in the fourth row); quaternions
 // are unit quaternions (x, y, z, w) multiplied as Hamilton products, where a (x) b turns by b
 // first and by a second, so that Matrix(a (x) b) = Matrix(b) * Matrix(a).

@@ -1,6 +1,6 @@
 // The conventions the skeleton relies on: row-vector matrices, Hamilton products, the Euler
 // order of the IK limits, and the inverses.
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include <gtest/gtest.h>
 
