@@ -10,7 +10,6 @@
 namespace bullet {
 
 constexpr float kToPhysicsScale = 12.658228f;  // PMX units per metre
-constexpr float kToSceneScale = 0.079f;        // metres per PMX unit
 
 btVector3 ToPhysicsPosition(const geometry::SVector3& position);
 geometry::SVector3 ToScenePosition(const btVector3& position);

@@ -9,6 +9,10 @@
 
 namespace geometry {
 
+// Metres per model unit: models, motions and their physics are authored in PMX units, and the
+// scene, its camera and its sound are in metres.
+inline constexpr float kMetresPerModelUnit = 0.079f;
+
 struct SVector3 {
     float x = 0.0f;
     float y = 0.0f;

@@ -71,8 +71,6 @@ struct SCameraPose {
 class CPolyMotion {
 public:
     static constexpr double kFramesPerSecond = 30.0;
-    // VMD positions and distances are in PMX units; the camera works in metres.
-    static constexpr float kCameraScale = 0.079f;
 
     CPolyMotion();
     virtual ~CPolyMotion();
