@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace zibocompiler {
+namespace zibocode {
 
 // The opcodes of the machine.
 enum EBCodeOpcode : int32_t {
@@ -47,4 +47,4 @@ private:
     int32_t m_operand;
 };
 
-}  // namespace zibocompiler
+}  // namespace zibocode

@@ -1,13 +1,13 @@
 // The binary code array of a program; the position of a code is its address.
 #pragma once
 
-#include "zibocompiler/BCode.h"
+#include "zibocode/BCode.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace zibocompiler {
+namespace zibocode {
 
 class CBCodeManager {
 public:
@@ -27,4 +27,4 @@ private:
     std::vector<CBCode> m_codes;
 };
 
-}  // namespace zibocompiler
+}  // namespace zibocode

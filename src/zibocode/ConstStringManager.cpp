@@ -1,6 +1,6 @@
-#include "zibocompiler/ConstStringManager.h"
+#include "zibocode/ConstStringManager.h"
 
-namespace zibocompiler {
+namespace zibocode {
 
 int32_t CConstStringManager::Add(const std::string& text)
 {
@@ -18,4 +18,4 @@ void CConstStringManager::Clear()
     m_indices.clear();
 }
 
-}  // namespace zibocompiler
+}  // namespace zibocode

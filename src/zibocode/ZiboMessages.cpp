@@ -1,11 +1,11 @@
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocode/ZiboMessages.h"
 
 #include "foundation/Trace.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-namespace zibocompiler {
+namespace zibocode {
 
 void AppendMessage(std::string& errorText, const char* format, ...)
 {
@@ -18,4 +18,4 @@ void AppendMessage(std::string& errorText, const char* format, ...)
     errorText += buffer;
 }
 
-}  // namespace zibocompiler
+}  // namespace zibocode

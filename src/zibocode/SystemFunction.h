@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zibocompiler {
+namespace zibocode {
 
 enum class ESystemFunction : int32_t {
     WaitTalk = 0,
@@ -47,4 +47,4 @@ const SSystemFunction* GetSystemFunction(int32_t number);
 // The entry of a name, compared byte for byte, or null.
 const SSystemFunction* FindSystemFunction(std::string_view name);
 
-}  // namespace zibocompiler
+}  // namespace zibocode

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zibocompiler {
+namespace zibocode {
 
 class CConstStringManager {
 public:
@@ -23,4 +23,4 @@ private:
     std::unordered_map<std::string, int32_t> m_indices;
 };
 
-}  // namespace zibocompiler
+}  // namespace zibocode

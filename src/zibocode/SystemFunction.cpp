@@ -1,6 +1,6 @@
-#include "zibocompiler/SystemFunction.h"
+#include "zibocode/SystemFunction.h"
 
-namespace zibocompiler {
+namespace zibocode {
 namespace {
 
 using E = ESystemFunction;
@@ -50,4 +50,4 @@ const SSystemFunction* FindSystemFunction(std::string_view name)
     return nullptr;
 }
 
-}  // namespace zibocompiler
+}  // namespace zibocode

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace zibocompiler {
+namespace zibocode {
 
 // "ソースの字句解析に失敗しました\n"
 inline constexpr char kLexFailed[] =
@@ -112,4 +112,4 @@ inline constexpr char kStackOverflow[] =
 void AppendMessage(std::string& errorText, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
-}  // namespace zibocompiler
+}  // namespace zibocode
