@@ -1,4 +1,4 @@
-#include "app/PngWriter.h"
+#include "recording/PngWriter.h"
 
 #include "foundation/FileSystem.h"
 
