@@ -9,11 +9,11 @@
 #include "VMDWriter.h"
 #include "WaveWriter.h"
 
-#include "app/SceneFile.h"
-#include "app/SceneFileWriter.h"
 #include "foundation/FileSystem.h"
 #include "foundation/PathString.h"
 #include "recording/PngWriter.h"
+#include "scenefile/SceneFile.h"
+#include "scenefile/SceneFileWriter.h"
 
 namespace {
 

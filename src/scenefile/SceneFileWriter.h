@@ -2,7 +2,7 @@
 // so a failed save never leaves a half-written scene file.
 #pragma once
 
-#include "app/SceneFile.h"
+#include "scenefile/SceneFile.h"
 
 #include <string>
 #include <string_view>

@@ -3,8 +3,8 @@
 // too few bytes is refused with a readable error text and leaves the caller's record as it was.
 #pragma once
 
-#include "app/SceneFile.h"
 #include "foundation/FileImageAnalyser.h"
+#include "scenefile/SceneFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/SceneFileWriter.h"
+#include "scenefile/SceneFileWriter.h"
 
 #include "foundation/File.h"
 #include "foundation/FileImageMaker.h"

@@ -3,7 +3,7 @@
 // stop a load live in one place.
 #pragma once
 
-#include "app/SceneFile.h"
+#include "scenefile/SceneFile.h"
 
 #include <cstdint>
 #include <string_view>

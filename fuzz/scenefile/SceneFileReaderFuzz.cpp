@@ -1,9 +1,9 @@
 // Feeds damaged scene files to the reader. A file that reads must write back to an image that
 // reads again into the same image.
-#include "app/SceneFile.h"
-#include "app/SceneFileReader.h"
-#include "app/SceneFileWriter.h"
 #include "foundation/FileImageMaker.h"
+#include "scenefile/SceneFile.h"
+#include "scenefile/SceneFileReader.h"
+#include "scenefile/SceneFileWriter.h"
 #include "SignedInput.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 #include "TempFolder.h"
-#include "app/SceneFileName.h"
+#include "scenefile/SceneFileName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/SceneFileName.h"
+#include "scenefile/SceneFileName.h"
 
-#include "app/SceneFile.h"
 #include "foundation/FileSystem.h"
 #include "foundation/PathString.h"
+#include "scenefile/SceneFile.h"
 
 #include <algorithm>
 #include <cstdio>

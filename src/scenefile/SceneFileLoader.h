@@ -2,7 +2,7 @@
 // damaged file changes nothing; then the record is applied step by step in the load order.
 #pragma once
 
-#include "app/SceneFile.h"
+#include "scenefile/SceneFile.h"
 
 #include <string>
 #include <string_view>

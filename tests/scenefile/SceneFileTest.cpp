@@ -1,11 +1,11 @@
 #include "SceneFileSample.h"
 #include "TempFolder.h"
-#include "app/SceneFile.h"
-#include "app/SceneFileReader.h"
-#include "app/SceneFileWriter.h"
 #include "foundation/FileImageMaker.h"
 #include "foundation/FileSystem.h"
 #include "graph/RenderParam.h"
+#include "scenefile/SceneFile.h"
+#include "scenefile/SceneFileReader.h"
+#include "scenefile/SceneFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/SceneFile.h"
+#include "scenefile/SceneFile.h"
 
 #include "graph/RenderParam.h"
 

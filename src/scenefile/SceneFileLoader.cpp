@@ -1,7 +1,7 @@
-#include "app/SceneFileLoader.h"
+#include "scenefile/SceneFileLoader.h"
 
-#include "app/SceneFileReader.h"
-#include "app/SceneFileTarget.h"
+#include "scenefile/SceneFileReader.h"
+#include "scenefile/SceneFileTarget.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // A scene in which every item differs from its default, for the scene file tests.
 #pragma once
 
-#include "app/SceneFile.h"
+#include "scenefile/SceneFile.h"
 
 namespace test {
 

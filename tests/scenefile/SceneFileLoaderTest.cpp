@@ -1,8 +1,8 @@
 #include "SceneFileSample.h"
 #include "TempFolder.h"
-#include "app/SceneFileLoader.h"
-#include "app/SceneFileTarget.h"
-#include "app/SceneFileWriter.h"
+#include "scenefile/SceneFileLoader.h"
+#include "scenefile/SceneFileTarget.h"
+#include "scenefile/SceneFileWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/SceneFileReader.h"
+#include "scenefile/SceneFileReader.h"
 
 #include "foundation/FileSystem.h"
 
