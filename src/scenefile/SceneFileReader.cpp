@@ -1,8 +1,8 @@
 #include "scenefile/SceneFileReader.h"
 
 #include "foundation/FileSystem.h"
+#include "foundation/MathTypes.h"
 
-#include <cmath>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -12,37 +12,31 @@ namespace {
 
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
-SSceneQuaternion RotationAbout(float x, float y, float z, float degrees)
+geometry::SQuaternion RotationAbout(const geometry::SVector3& axis, float degrees)
 {
-    float half = degrees * kDegreesToRadians * 0.5f;
-    float s = std::sin(half);
-    return {x * s, y * s, z * s, std::cos(half)};
+    return geometry::RotationAxis(axis, degrees * kDegreesToRadians);
 }
 
-// The rotation `first` followed by `second` (row vectors: v * first * second).
-SSceneQuaternion Then(const SSceneQuaternion& first, const SSceneQuaternion& second)
+SSceneQuaternion ToScene(const geometry::SQuaternion& q)
 {
-    const SSceneQuaternion& a = second;
-    const SSceneQuaternion& b = first;
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return {q.x, q.y, q.z, q.w};
 }
 
 // Files before version 6 keep the camera as two angles: the view is turned about the horizontal
-// axis and then about the vertical axis, each by the negated angle.
+// axis and then about the vertical axis, each by the negated angle (a (x) b turns by b first).
 SSceneQuaternion CameraFromAngles(float vertical, float horizontal)
 {
-    return Then(RotationAbout(1, 0, 0, -horizontal), RotationAbout(0, 1, 0, -vertical));
+    return ToScene(geometry::Multiply(RotationAbout({0, 1, 0}, -vertical),
+                                      RotationAbout({1, 0, 0}, -horizontal)));
 }
 
 // Files before version 3 keep a character's rotation as Euler angles in degrees, applied as a
 // character's rotation is set: Ry, then Rx, then Rz.
 SSceneQuaternion CharacterFromEuler(const float angles[3])
 {
-    return Then(Then(RotationAbout(0, 1, 0, angles[1]), RotationAbout(1, 0, 0, angles[0])),
-                RotationAbout(0, 0, 1, angles[2]));
+    return ToScene(geometry::Multiply(RotationAbout({0, 0, 1}, angles[2]),
+                                      geometry::Multiply(RotationAbout({1, 0, 0}, angles[0]),
+                                                         RotationAbout({0, 1, 0}, angles[1]))));
 }
 
 std::string CharacterName(size_t index)
