@@ -12,10 +12,16 @@ if(ORRIMO_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# orrimo_library(NAME DEPENDS lib... [PACKAGES pkg-config-module...])
-# One static library per subsystem folder, built from every .cpp in it.
+# orrimo_library(NAME LAYER n DEPENDS lib... [PACKAGES pkg-config-module...])
+# One static library per subsystem folder, built from every .cpp in it, in layer n of the layer
+# rules (cmake/Layers.cmake).
 function(orrimo_library name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+    cmake_parse_arguments(ARG "" "LAYER" "DEPENDS;PACKAGES" ${ARGN})
+    if(NOT ARG_LAYER MATCHES "^[1-9][0-9]*$")
+        message(FATAL_ERROR "orrimo_library(${name}) declares no LAYER (a whole number from 1).")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY ORRIMO_LAYERED_LIBRARIES ${name})
+    set_property(GLOBAL PROPERTY ORRIMO_LAYER_${name} ${ARG_LAYER})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(NOT sources)
         # Headers only so far.

@@ -1,5 +1,6 @@
 // Compiles arbitrary bytes as a script project. A 0xFF byte, which no script may contain,
 // separates the source files of the project.
+#include "zibocode/BCodeManager.h"
 #include "zibocompiler/Project.h"
 
 #include <cstddef>
@@ -21,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (project.CompileTexts(sources)) {
         // A linked program has every jump and entry inside its code.
         const zibocompiler::CCodeManager& code = project.GetCodeManager();
-        const zibocompiler::CBCodeManager& bcodes = code.GetBCodes();
+        const zibocode::CBCodeManager& bcodes = code.GetBCodes();
         for (size_t i = 0; i < bcodes.GetCount(); ++i) {
             int32_t opcode = bcodes.Get(i).GetOpcode();
-            if ((opcode == zibocompiler::kBCodeJump || opcode == zibocompiler::kBCodeJumpIfFalse) &&
+            if ((opcode == zibocode::kBCodeJump || opcode == zibocode::kBCodeJumpIfFalse) &&
                 !bcodes.IsAddress(bcodes.Get(i).GetOperand())) {
                 __builtin_trap();
             }

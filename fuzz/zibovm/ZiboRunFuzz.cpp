@@ -4,6 +4,7 @@
 #include "zibovm/SystemCallHost.h"
 #include "zibovm/ZiboVM.h"
 
+#include "zibocode/SystemFunction.h"
 #include "zibocompiler/Project.h"
 
 #include <cstddef>
@@ -12,12 +13,12 @@
 
 namespace {
 
-using zibocompiler::ESystemValueType;
+using zibocode::ESystemValueType;
 
 class CAnsweringHost : public zibovm::ISystemCallHost {
 public:
     zibovm::ESystemCallResult OnSystemCall(zibovm::CZiboVM& vm,
-                                           const zibocompiler::SSystemFunction& function) override
+                                           const zibocode::SSystemFunction& function) override
     {
         for (size_t i = function.arguments.size(); i-- > 0;) {
             int32_t intValue;
@@ -43,7 +44,7 @@ public:
     }
 
     static zibovm::ESystemCallResult Answer(zibovm::CZiboVM& vm,
-                                            const zibocompiler::SSystemFunction& function)
+                                            const zibocode::SSystemFunction& function)
     {
         switch (function.result) {
             case ESystemValueType::Int:
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int round = 0; round < 64; ++round) {
             zibovm::ERunResult result = vm.Run(host, budget);
             if (result != zibovm::ERunResult::Pending) break;
-            const auto* function = zibocompiler::GetSystemFunction(vm.GetPendingSystemCall());
+            const auto* function = zibocode::GetSystemFunction(vm.GetPendingSystemCall());
             if (function == nullptr) __builtin_trap();
             CAnsweringHost::Answer(vm, *function);
             if (!vm.CompleteSystemCall()) __builtin_trap();

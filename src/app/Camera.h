@@ -2,7 +2,7 @@
 // +Z forward and +Y up.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 class CCamera {
 public:

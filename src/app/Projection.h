@@ -2,7 +2,7 @@
 // and the left-handed matrix with depth 0 at the near plane and 1 at the far plane.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include <cstdint>
 

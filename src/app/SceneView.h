@@ -10,11 +10,11 @@
 #include "app/NotificationFade.h"
 #include "app/Projection.h"
 #include "app/RecentFileNameList.h"
-#include "app/SceneFileTarget.h"
+#include "foundation/MathTypes.h"
 #include "graph/Graph.h"
 #include "graph/RenderParam.h"
 #include "language/LanguageTranslator.h"
-#include "motion/MathTypes.h"
+#include "scenefile/SceneFileTarget.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // shader, which looks the environment map up in the direction from the eye.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include <cstdint>
 #include <memory>

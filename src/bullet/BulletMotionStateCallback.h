@@ -2,7 +2,7 @@
 // space. The owner is told about engine-side moves, which bone-following bodies ignore.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 namespace bullet {
 

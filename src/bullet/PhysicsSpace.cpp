@@ -16,8 +16,9 @@ btVector3 ToPhysicsPosition(const geometry::SVector3& position)
 
 geometry::SVector3 ToScenePosition(const btVector3& position)
 {
-    return {position.x() * kToSceneScale, position.y() * kToSceneScale,
-            -position.z() * kToSceneScale};
+    return {position.x() * geometry::kMetresPerModelUnit,
+            position.y() * geometry::kMetresPerModelUnit,
+            -position.z() * geometry::kMetresPerModelUnit};
 }
 
 btTransform ToPhysics(const geometry::SMatrix4& matrix)

@@ -3,14 +3,13 @@
 // mirrored, rotations with the entries that mix Z with X or Y negated, matrices transposed.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include <LinearMath/btTransform.h>
 
 namespace bullet {
 
 constexpr float kToPhysicsScale = 12.658228f;  // PMX units per metre
-constexpr float kToSceneScale = 0.079f;        // metres per PMX unit
 
 btVector3 ToPhysicsPosition(const geometry::SVector3& position);
 geometry::SVector3 ToScenePosition(const btVector3& position);

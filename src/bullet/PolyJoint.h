@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bullet/BulletJoint.h"
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include "mmd/PMXData.h"
 

@@ -4,7 +4,7 @@
 
 #include "bullet/BulletMotionStateCallback.h"
 #include "bullet/BulletShape.h"
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include "mmd/PMXData.h"
 

@@ -5,8 +5,8 @@
 
 #include "bullet/PolyJoint.h"
 #include "bullet/PolyRigid.h"
+#include "foundation/MathTypes.h"
 #include "model/PolyPhysics.h"
-#include "motion/MathTypes.h"
 
 #include "foundation/SettingText.h"
 #include "mmd/PMXData.h"

@@ -4,8 +4,8 @@
 
 #include "bullet/PolyRigidBody.h"
 #include "character/PlayerBodySetting.h"
+#include "foundation/MathTypes.h"
 #include "model/PolyObject.h"
-#include "motion/MathTypes.h"
 
 #include <memory>
 #include <string>
@@ -34,7 +34,7 @@ struct SCharacterInteraction {
 class CCharacter {
 public:
     // Metres per PMX unit for characters and fields.
-    static constexpr float kLoadScale = 0.079f;
+    static constexpr float kLoadScale = geometry::kMetresPerModelUnit;
     // "キャラクターセッティングファイルの読み込みに失敗しました"
     static constexpr std::string_view kSettingFileError =
         "\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x83\x5A\x83\x62\x83\x65\x83\x42\x83\x93"

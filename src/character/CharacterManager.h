@@ -4,7 +4,7 @@
 #pragma once
 
 #include "character/Character.h"
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include <memory>
 #include <span>

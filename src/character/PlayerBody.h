@@ -3,7 +3,7 @@
 // tracked joints, or fall back to their rest pose while a hand is not tracked.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include <array>
 #include <span>

@@ -2,7 +2,7 @@
 // the eyes sit, how long each arm chain is and the rotation limits of the arm bones.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include "foundation/SettingText.h"
 

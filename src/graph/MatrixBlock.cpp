@@ -1,16 +1,19 @@
 #include "graph/MatrixBlock.h"
 
+#include "foundation/MathTypes.h"
+
+#include <cstring>
+
 namespace graph {
 
 void MultiplyMatrices(const float* a, const float* b, float* out)
 {
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a[row * 4 + k] * b[k * 4 + column];
-            out[row * 4 + column] = sum;
-        }
-    }
+    geometry::SMatrix4 left;
+    geometry::SMatrix4 right;
+    std::memcpy(left.m, a, sizeof(left.m));
+    std::memcpy(right.m, b, sizeof(right.m));
+    const geometry::SMatrix4 product = geometry::Multiply(left, right);
+    std::memcpy(out, product.m, sizeof(product.m));
 }
 
 void StoreTransposed(const float* matrix, float* block)

@@ -4,7 +4,7 @@
 
 namespace graph {
 
-// out = a × b; out may not alias a or b.
+// out = a × b, as geometry::Multiply forms it; out may be a or b.
 void MultiplyMatrices(const float* a, const float* b, float* out);
 // Column c of the row-major matrix becomes row c of the block.
 void StoreTransposed(const float* matrix, float* block);

@@ -2,7 +2,7 @@
 // skeleton, the physics and the interactions read and write these fields directly.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 #include <cstdint>
 #include <string>

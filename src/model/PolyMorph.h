@@ -3,8 +3,8 @@
 // shader-readable buffers.
 #pragma once
 
+#include "foundation/MathTypes.h"
 #include "model/PolySkeleton.h"
-#include "motion/MathTypes.h"
 
 #include <cstdint>
 #include <memory>

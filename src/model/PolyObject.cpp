@@ -65,6 +65,41 @@ void PushFloats(std::vector<uint32_t>& values, std::initializer_list<float> floa
     for (float value : floats) values.push_back(FloatBits(value));
 }
 
+// The part of a vertex that every layout of CPolyVertexBuffer::MakeLayout(false, true, skinned)
+// starts with: position, normal, texture coordinate, edge scale (then an unused float) and colour.
+struct SPackedVertex {
+    float position[3];
+    float normal[3];
+    float u;
+    float v;
+    float edgeScale;
+    uint32_t colour;
+};
+
+// The values of a PMX or QXR model's vertices in that layout: what `pack` makes of each vertex,
+// then, when skinned, its four bones, their weights and the vertex's own index.
+template <class Vertex, class Pack>
+std::vector<uint32_t> PackVertices(const std::vector<Vertex>& vertices,
+                                   const std::vector<int32_t>& codes, bool skinned, Pack pack)
+{
+    std::vector<uint32_t> values;
+    values.reserve(vertices.size() * CPolyVertexBuffer::GetStrideValues(codes));
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const Vertex& vertex = vertices[i];
+        const SPackedVertex packed = pack(vertex);
+        PushFloats(values, {packed.position[0], packed.position[1], packed.position[2],
+                            packed.normal[0], packed.normal[1], packed.normal[2], packed.u,
+                            packed.v, packed.edgeScale, 0.0f});
+        values.push_back(packed.colour);
+        if (!skinned) continue;
+        for (int32_t bone : vertex.bones) values.push_back(static_cast<uint32_t>(bone));
+        PushFloats(values,
+                   {vertex.weights[0], vertex.weights[1], vertex.weights[2], vertex.weights[3]});
+        values.push_back(static_cast<uint32_t>(i));
+    }
+    return values;
+}
+
 // The internal path of a file the model names, relative to the model's folder.
 std::string BesideModel(std::string_view modelPath, std::string_view name)
 {
@@ -393,21 +428,16 @@ bool CPolyObject::CreatePMXVertices(const mmd::CPMXData& data, float loadScale, 
     const std::vector<mmd::SPMXVertex>& vertices = data.GetVertices();
     if (vertices.empty()) return true;  // nothing to draw or pose
     std::vector<int32_t> codes = CPolyVertexBuffer::MakeLayout(false, true, hasBones);
-    const size_t stride = CPolyVertexBuffer::GetStrideValues(codes);
-    std::vector<uint32_t> values;
-    values.reserve(vertices.size() * stride);
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const mmd::SPMXVertex& vertex = vertices[i];
-        PushFloats(values, {vertex.position[0] * loadScale, vertex.position[1] * loadScale,
-                            vertex.position[2] * loadScale, vertex.normal[0], vertex.normal[1],
-                            vertex.normal[2], vertex.u, vertex.v, vertex.edgeScale, 0.0f});
-        values.push_back(kOpaqueWhite);
-        if (!hasBones) continue;
-        for (int32_t bone : vertex.bones) values.push_back(static_cast<uint32_t>(bone));
-        PushFloats(values,
-                   {vertex.weights[0], vertex.weights[1], vertex.weights[2], vertex.weights[3]});
-        values.push_back(static_cast<uint32_t>(i));
-    }
+    std::vector<uint32_t> values =
+        PackVertices(vertices, codes, hasBones, [loadScale](const mmd::SPMXVertex& vertex) {
+            return SPackedVertex{{vertex.position[0] * loadScale, vertex.position[1] * loadScale,
+                                  vertex.position[2] * loadScale},
+                                 {vertex.normal[0], vertex.normal[1], vertex.normal[2]},
+                                 vertex.u,
+                                 vertex.v,
+                                 vertex.edgeScale,
+                                 kOpaqueWhite};
+        });
     if (!m_vertexBuffer.Create(std::move(codes), std::move(values), graph)) {
         return FailLoad("The vertex buffer of the model cannot be created.");
     }
@@ -568,23 +598,20 @@ bool CPolyObject::CreateQXRVertices(const mmd::CQXRData& data, bool mirror, grap
     if (vertices.empty()) return true;
     const int boneCount = static_cast<int>(m_skeleton.GetBoneCount());
     std::vector<int32_t> codes = CPolyVertexBuffer::MakeLayout(false, true, true);
-    std::vector<uint32_t> values;
-    values.reserve(vertices.size() * CPolyVertexBuffer::GetStrideValues(codes));
     const float sign = mirror ? -1.0f : 1.0f;
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const mmd::SQXRVertex& vertex = vertices[i];
-        for (int32_t bone : vertex.bones) {
-            if (bone < 0 || bone >= boneCount) TraceLine("%d %d\n", bone, boneCount);
-        }
-        PushFloats(values, {vertex.position[0] * sign, vertex.position[1], vertex.position[2],
-                            vertex.normal[0] * sign, vertex.normal[1], vertex.normal[2], vertex.u,
-                            vertex.v, 0.0f, 0.0f});
-        values.push_back(0);
-        for (int32_t bone : vertex.bones) values.push_back(static_cast<uint32_t>(bone));
-        PushFloats(values,
-                   {vertex.weights[0], vertex.weights[1], vertex.weights[2], vertex.weights[3]});
-        values.push_back(static_cast<uint32_t>(i));
-    }
+    std::vector<uint32_t> values =
+        PackVertices(vertices, codes, true, [sign, boneCount](const mmd::SQXRVertex& vertex) {
+            for (int32_t bone : vertex.bones) {
+                if (bone < 0 || bone >= boneCount) TraceLine("%d %d\n", bone, boneCount);
+            }
+            return SPackedVertex{
+                {vertex.position[0] * sign, vertex.position[1], vertex.position[2]},
+                {vertex.normal[0] * sign, vertex.normal[1], vertex.normal[2]},
+                vertex.u,
+                vertex.v,
+                0.0f,
+                0};
+        });
     if (!m_vertexBuffer.Create(std::move(codes), std::move(values), graph)) {
         return FailLoad("The vertex buffer of the model cannot be created.");
     }

@@ -4,6 +4,7 @@
 // itself for each render pass.
 #pragma once
 
+#include "foundation/MathTypes.h"
 #include "foundation/SettingText.h"
 #include "model/PolyMaterial.h"
 #include "model/PolyMesh.h"
@@ -12,7 +13,6 @@
 #include "model/PolySkeleton.h"
 #include "model/PolyTexture.h"
 #include "model/PolyVertexBuffer.h"
-#include "motion/MathTypes.h"
 #include "motion/MotionManager.h"
 
 #include <cstdint>

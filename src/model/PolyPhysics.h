@@ -3,8 +3,8 @@
 // sits beside the model layer, so the model knows it only through this interface.
 #pragma once
 
+#include "foundation/MathTypes.h"
 #include "foundation/SettingText.h"
-#include "motion/MathTypes.h"
 
 #include <string>
 #include <vector>

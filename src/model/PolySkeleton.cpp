@@ -350,8 +350,10 @@ void CPolySkeleton::ApplyBoneMorphs(CPolyBone& bone)
         const SBoneMorphOffset& offset = *application.offset;
         SQuaternion turn = geometry::Slerp({}, offset.rotation, application.weight);
         bone.localRotation = geometry::Multiply(turn, bone.localRotation);
-        bone.localTranslation = bone.localTranslation +
-                                offset.translation * (kMorphTranslationScale * application.weight);
+        // Bone morph translations are always taken in model units, whatever the load scale.
+        bone.localTranslation =
+            bone.localTranslation +
+            offset.translation * (geometry::kMetresPerModelUnit * application.weight);
     }
 }
 

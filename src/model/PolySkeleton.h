@@ -2,8 +2,8 @@
 // rotations, bone morphs and inverse kinematics into world matrices and the skinning palette.
 #pragma once
 
+#include "foundation/MathTypes.h"
 #include "model/PolyBone.h"
-#include "motion/MathTypes.h"
 
 #include "mmd/PMXData.h"
 
@@ -39,8 +39,6 @@ public:
     static constexpr size_t kPaletteFloats = kMaxBones * kPaletteFloatsPerBone;
     // Damaged files may ask for billions of IK rounds; real models use up to a few hundred.
     static constexpr int32_t kMaxIKLoopCount = 256;
-    // Bone morph translations are always taken in PMX units times this, whatever the load scale.
-    static constexpr float kMorphTranslationScale = 0.079f;
     static constexpr float kMotionBlendMilliseconds = 500.0f;
 
     CPolySkeleton() = default;

@@ -365,9 +365,10 @@ bool CPolyMotion::GetCameraPose(SCameraPose& pose) const
         distance = Lerp(a.distance, b.distance, curve(4));
         viewAngle = Lerp(a.viewAngle, b.viewAngle, curve(5));
     }
-    geometry::SVector3 target = position * kCameraScale;
-    geometry::SVector3 arm = geometry::TransformNormal({0.0f, 0.0f, distance * kCameraScale},
-                                                       geometry::RotationMatrix(rotation));
+    // VMD positions and distances are in model units; the camera works in metres.
+    geometry::SVector3 target = position * geometry::kMetresPerModelUnit;
+    geometry::SVector3 arm = geometry::TransformNormal(
+        {0.0f, 0.0f, distance * geometry::kMetresPerModelUnit}, geometry::RotationMatrix(rotation));
     pose.eye = target + arm;
     pose.rotation = rotation;
     pose.viewAngle = viewAngle * 2.0f;

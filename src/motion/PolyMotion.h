@@ -3,7 +3,7 @@
 // Bezier interpolation. A motion may bring music and a setting file from beside its file.
 #pragma once
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 #include "motion/MotionSetting.h"
 
 #include "mmd/VMDData.h"
@@ -71,8 +71,6 @@ struct SCameraPose {
 class CPolyMotion {
 public:
     static constexpr double kFramesPerSecond = 30.0;
-    // VMD positions and distances are in PMX units; the camera works in metres.
-    static constexpr float kCameraScale = 0.079f;
 
     CPolyMotion();
     virtual ~CPolyMotion();

@@ -13,23 +13,6 @@ constexpr SCurvePoint kDefaultLowPassDirect[] = {{0.0f, 1.0f}, {1.0f, 0.75f}};
 constexpr SCurvePoint kDefaultLowPassReverb[] = {{0.0f, 0.75f}, {1.0f, 0.75f}};
 constexpr SCurvePoint kDefaultReverb[] = {{0.0f, 1.0f}, {1.0f, 0.0f}};
 
-SVector3 Subtract(const SVector3& a, const SVector3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-float Dot(const SVector3& a, const SVector3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-SVector3 Cross(const SVector3& a, const SVector3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Length(const SVector3& v)
-{
-    return std::sqrt(Dot(v, v));
-}
-
 // Without a curve the level falls with the inverse of the distance beyond the scaler.
 float EvaluateCurveOrInverse(std::span<const SCurvePoint> curve, float normalizedDistance)
 {
@@ -50,8 +33,8 @@ float DopplerFactor(float speedOfSound, const SListener& listener, const SEmitte
     float listenerComponent = 0.0f;
     float emitterComponent = 0.0f;
     if (distance > 0.0f) {
-        listenerComponent = Dot(emitterToListener, listener.velocity) / distance;
-        emitterComponent = Dot(emitterToListener, emitter.velocity) / distance;
+        listenerComponent = geometry::Dot(emitterToListener, listener.velocity) / distance;
+        emitterComponent = geometry::Dot(emitterToListener, emitter.velocity) / distance;
     }
     // Neither party may outrun the (scaled) sound it makes or hears.
     float scaledSpeed = speedOfSound / emitter.dopplerScaler;
@@ -95,17 +78,17 @@ float CAudio3D::EvaluateCone(float distance, float angle, float innerAngle, floa
 SDspSettings CAudio3D::Calculate(const SListener& listener, const SEmitter& emitter) const
 {
     SDspSettings settings;
-    SVector3 emitterToListener = Subtract(listener.position, emitter.position);
-    SVector3 listenerToEmitter = Subtract(emitter.position, listener.position);
-    float distance = Length(emitterToListener);
+    SVector3 emitterToListener = listener.position - emitter.position;
+    SVector3 listenerToEmitter = emitter.position - listener.position;
+    float distance = geometry::Length(emitterToListener);
     settings.distance = distance;
     float scaler = emitter.curveDistanceScaler > 0.0f ? emitter.curveDistanceScaler : 1.0f;
     float normalizedDistance = distance / scaler;
 
-    SVector3 right = Cross(listener.top, listener.front);
-    settings.relativePosition = {Dot(listenerToEmitter, right),
-                                 Dot(listenerToEmitter, listener.top),
-                                 Dot(listenerToEmitter, listener.front)};
+    SVector3 right = geometry::Cross(listener.top, listener.front);
+    settings.relativePosition = {geometry::Dot(listenerToEmitter, right),
+                                 geometry::Dot(listenerToEmitter, listener.top),
+                                 geometry::Dot(listenerToEmitter, listener.front)};
 
     settings.volume = EvaluateCurveOrInverse(emitter.volumeCurve, normalizedDistance);
     settings.lowFrequencyLevel =
@@ -119,7 +102,8 @@ SDspSettings CAudio3D::Calculate(const SListener& listener, const SEmitter& emit
 
     if (listener.cone != nullptr) {
         const SCone& cone = *listener.cone;
-        float cosine = distance > 0.0f ? Dot(listener.front, listenerToEmitter) / distance : 1.0f;
+        float cosine =
+            distance > 0.0f ? geometry::Dot(listener.front, listenerToEmitter) / distance : 1.0f;
         float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f));
         auto coneValue = [&](float inner, float outer) {
             return EvaluateCone(distance, angle, cone.innerAngle, cone.outerAngle, inner, outer);

@@ -3,15 +3,13 @@
 // is left-handed (x right, y up, z forward), the scene's own, and distances are in metres.
 #pragma once
 
+#include "foundation/MathTypes.h"
+
 #include <span>
 
 namespace sound {
 
-struct SVector3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
+using SVector3 = geometry::SVector3;
 
 // One point of a distance curve; distances are normalised by the emitter's curve scaler.
 struct SCurvePoint {

@@ -1,7 +1,6 @@
 #include "zibocompiler/CodeManager.h"
 
-#include "zibocompiler/CompilerMessages.h"
-#include "zibocompiler/SystemFunction.h"
+#include "zibocompiler/CodeTables.h"
 
 #include "foundation/NumberText.h"
 

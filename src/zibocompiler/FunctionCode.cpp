@@ -1,6 +1,6 @@
 #include "zibocompiler/FunctionCode.h"
 
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocompiler/CodeTables.h"
 #include "zibocompiler/SymbolFunctionDefinition.h"
 #include "zibocompiler/VCodeList.h"
 #include "zibocompiler/VCodeReader.h"

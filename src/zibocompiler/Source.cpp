@@ -1,6 +1,6 @@
 #include "zibocompiler/Source.h"
 
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocompiler/CodeTables.h"
 #include "zibocompiler/SymbolExternalDeclaration.h"
 #include "zibocompiler/SymbolTranslationUnit.h"
 #include "zibocompiler/TokenCursor.h"

@@ -1,6 +1,6 @@
 #include "zibocompiler/SymbolCallFunction.h"
 
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocompiler/CodeTables.h"
 #include "zibocompiler/SymbolIdentifier.h"
 #include "zibocompiler/VCodeList.h"
 

@@ -2,7 +2,7 @@
 // the speech engines and the script's sentence.
 #pragma once
 
-#include "zibocompiler/SystemFunction.h"
+#include "zibocode/SystemFunction.h"
 
 namespace zibovm {
 
@@ -24,7 +24,7 @@ public:
     // one result; the machine then goes on. For Pending it may do the same later, from any
     // thread that owns the machine by then, and call CZiboVM::CompleteSystemCall.
     virtual ESystemCallResult OnSystemCall(CZiboVM& vm,
-                                           const zibocompiler::SSystemFunction& function) = 0;
+                                           const zibocode::SSystemFunction& function) = 0;
 };
 
 }  // namespace zibovm

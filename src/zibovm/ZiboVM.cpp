@@ -2,20 +2,20 @@
 
 #include "zibovm/SystemCallHost.h"
 
-#include "zibocompiler/CodeManager.h"
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocode/Program.h"
+#include "zibocode/ZiboMessages.h"
 
 #include <bit>
 
 namespace zibovm {
 
-using namespace zibocompiler;
+using namespace zibocode;
 
 CZiboVM::CZiboVM() = default;
 
 CZiboVM::~CZiboVM() = default;
 
-bool CZiboVM::Load(const CCodeManager& codeManager)
+bool CZiboVM::Load(const IProgram& program)
 {
     m_programCounter = -1;
     m_yield = 0;
@@ -25,33 +25,33 @@ bool CZiboVM::Load(const CCodeManager& codeManager)
     m_objects.Clear();
     m_stepsSinceYield = 0;
     m_errorText.clear();
-    m_functionCodes = &codeManager.GetFunctionCodes();
-    m_constStrings = &codeManager.GetConstStrings();
-    m_bcodes = &codeManager.GetBCodes();
+    m_program = &program;
+    m_constStrings = &program.GetConstStrings();
+    m_bcodes = &program.GetBCodes();
 
-    const CGlobalObjectCodeManager& globals = codeManager.GetGlobalObjectCodes();
-    for (size_t i = 0; i < globals.GetCount(); ++i) {
+    for (size_t i = 0; i < program.GetGlobalObjectCount(); ++i) {
         CVMObject object;
-        object.type = CVMObject::TypeOfName(globals.Get(i).GetTypeName());
-        if (!m_objects.Add(globals.Get(i).GetName(), std::move(object))) return false;
+        object.type = CVMObject::TypeOfName(program.GetGlobalObjectTypeName(i));
+        if (!m_objects.Add(program.GetGlobalObjectName(i), std::move(object))) return false;
     }
     return true;
 }
 
 bool CZiboVM::Call(const std::string& functionName)
 {
-    if (m_functionCodes == nullptr) return false;
-    int32_t index = m_functionCodes->Find(functionName);
+    if (m_program == nullptr) return false;
+    int32_t index = m_program->FindFunction(functionName);
     if (index < 0) return false;
-    const CFunctionCode& function = m_functionCodes->Get(static_cast<size_t>(index));
-    if (!IsCodeAddress(function.GetEntryAddress())) return false;
+    const int32_t entryAddress = m_program->GetFunctionEntryAddress(static_cast<size_t>(index));
+    if (!IsCodeAddress(entryAddress)) return false;
     if (m_functions.GetCount() >= static_cast<size_t>(kMaxCallDepth)) return false;
     // What the previous event function returned, or left behind, is no longer wanted.
     if (m_functions.IsEmpty()) m_stack.Clear();
-    m_functions.Push({m_programCounter.load(), index, function.GetReturnTypeName()});
+    m_functions.Push({m_programCounter.load(), index,
+                      m_program->GetFunctionReturnTypeName(static_cast<size_t>(index))});
     m_stepsSinceYield = 0;
     m_pendingSystemCall = -1;
-    m_programCounter = function.GetEntryAddress();
+    m_programCounter = entryAddress;
     m_yield = 0;
     return true;
 }
@@ -204,15 +204,16 @@ bool CZiboVM::StepCall(int32_t programCounter)
     EValueType type = GetValueType(top);
     if (type == EValueType::Invalid) return false;
     int32_t index = ReadInt(top);
-    if (index < 0 || static_cast<size_t>(index) >= m_functionCodes->GetCount()) return false;
-    const CFunctionCode& function = m_functionCodes->Get(static_cast<size_t>(index));
-    if (!IsCodeAddress(function.GetEntryAddress())) return false;
+    if (index < 0 || static_cast<size_t>(index) >= m_program->GetFunctionCount()) return false;
+    const int32_t entryAddress = m_program->GetFunctionEntryAddress(static_cast<size_t>(index));
+    if (!IsCodeAddress(entryAddress)) return false;
     if (m_functions.GetCount() >= static_cast<size_t>(kMaxCallDepth)) {
         return Fail(kCallTooDeep, kMaxCallDepth);
     }
     m_stack.Pop();
-    m_functions.Push({programCounter + 1, index, function.GetReturnTypeName()});
-    m_programCounter = function.GetEntryAddress();
+    m_functions.Push({programCounter + 1, index,
+                      m_program->GetFunctionReturnTypeName(static_cast<size_t>(index))});
+    m_programCounter = entryAddress;
     return true;
 }
 

@@ -11,12 +11,11 @@
 #include <cstdint>
 #include <string>
 
-namespace zibocompiler {
+namespace zibocode {
 class CBCodeManager;
-class CCodeManager;
 class CConstStringManager;
-class CFunctionCodeManager;
-}  // namespace zibocompiler
+class IProgram;
+}  // namespace zibocode
 
 namespace zibovm {
 
@@ -42,10 +41,10 @@ public:
     CZiboVM(const CZiboVM&) = delete;
     CZiboVM& operator=(const CZiboVM&) = delete;
 
-    // Clears all state and borrows the program's tables (the code manager must outlive the
+    // Clears all state and borrows the program's tables (the program must outlive the
     // machine's use of them); one global per global object code. False when a global name
     // occurs twice.
-    bool Load(const zibocompiler::CCodeManager& codeManager);
+    bool Load(const zibocode::IProgram& program);
 
     // Starts the named function: its frame returns to the current program counter (-1 when
     // the machine is idle). Starting an event function on an idle machine first drops what
@@ -107,9 +106,9 @@ private:
     void SetYield(int32_t pendingSystemCall);
     bool Fail(const char* format, int32_t value);
 
-    const zibocompiler::CFunctionCodeManager* m_functionCodes = nullptr;
-    const zibocompiler::CConstStringManager* m_constStrings = nullptr;
-    const zibocompiler::CBCodeManager* m_bcodes = nullptr;
+    const zibocode::IProgram* m_program = nullptr;
+    const zibocode::CConstStringManager* m_constStrings = nullptr;
+    const zibocode::CBCodeManager* m_bcodes = nullptr;
     std::atomic<int32_t> m_programCounter{-1};
     std::atomic<uint8_t> m_yield{0};
     std::atomic<int32_t> m_pendingSystemCall{-1};

@@ -4,8 +4,8 @@
 #include "SceneViewFixture.h"
 #include "TestData.h"
 
-#include "app/SceneFileReader.h"
-#include "app/SceneFileWriter.h"
+#include "scenefile/SceneFileReader.h"
+#include "scenefile/SceneFileWriter.h"
 #include "bullet/Bullet.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"

@@ -8,8 +8,6 @@
 
 #include "app/FrameRateCounter.h"
 #include "app/NotificationFade.h"
-#include "app/SceneFileReader.h"
-#include "app/SceneFileWriter.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
 #include "foundation/OsPath.h"
@@ -21,6 +19,8 @@
 #include "platform/InputState.h"
 #include "platform/KeyMapping.h"
 #include "platform/WindowImp.h"
+#include "scenefile/SceneFileReader.h"
+#include "scenefile/SceneFileWriter.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
 

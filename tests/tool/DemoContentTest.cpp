@@ -2,8 +2,6 @@
 // read back with the program's own readers, the character posed by its dance.
 #include "TempFolder.h"
 
-#include "app/SceneFile.h"
-#include "app/SceneFileReader.h"
 #include "foundation/FileSystem.h"
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
@@ -12,6 +10,8 @@
 #include "mmd/VMDData.h"
 #include "model/PolySkeleton.h"
 #include "motion/PolyMotion.h"
+#include "scenefile/SceneFile.h"
+#include "scenefile/SceneFileReader.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
 

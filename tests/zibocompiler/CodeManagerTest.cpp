@@ -1,6 +1,6 @@
 #include "zibocompiler/CodeManager.h"
 
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocompiler/CodeTables.h"
 #include "zibocompiler/Project.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "zibocompiler/Project.h"
 
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocompiler/CodeTables.h"
 
 #include "TempFolder.h"
 

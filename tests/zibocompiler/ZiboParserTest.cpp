@@ -1,6 +1,6 @@
 #include "zibocompiler/ZiboParser.h"
 
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocompiler/CodeTables.h"
 #include "zibocompiler/Source.h"
 #include "zibocompiler/SymbolCallFunction.h"
 #include "zibocompiler/SymbolCompoundStatement.h"

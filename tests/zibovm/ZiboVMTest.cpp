@@ -2,7 +2,7 @@
 
 #include "zibovm/SystemCallHost.h"
 
-#include "zibocompiler/CompilerMessages.h"
+#include "zibocode/ZiboMessages.h"
 #include "zibocompiler/Project.h"
 
 #include "foundation/OsPath.h"

@@ -3,7 +3,7 @@
 // SystemData/EnvTexture/512x512_0..5.png with its irradiance 128x128_0..5.png.
 //
 // Usage: orrimo-datagen <SystemData folder>
-#include <png.h>
+#include "recording/PngWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +28,14 @@ SColour Mix(SColour a, SColour b, float t)
 uint8_t ToByte(float value)
 {
     return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& file)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out);
 }
 
 bool WriteBmp24(const std::string& path, int width, int height, const std::vector<SColour>& pixels)
@@ -59,26 +67,20 @@ bool WriteBmp24(const std::string& path, int width, int height, const std::vecto
             row[x * 3 + 2] = ToByte(c.r);
         }
     }
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()),
-              static_cast<std::streamsize>(file.size()));
-    return static_cast<bool>(out);
+    return WriteBytes(path, file);
 }
 
 bool WritePng(const std::string& path, int size, const std::vector<SColour>& pixels)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(size);
-    image.height = static_cast<png_uint_32>(size);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(pixels.size() * 3);
+    std::vector<uint8_t> rgba(pixels.size() * 4, 255);
     for (size_t i = 0; i < pixels.size(); ++i) {
-        bytes[i * 3] = ToByte(pixels[i].r);
-        bytes[i * 3 + 1] = ToByte(pixels[i].g);
-        bytes[i * 3 + 2] = ToByte(pixels[i].b);
+        rgba[i * 4] = ToByte(pixels[i].r);
+        rgba[i * 4 + 1] = ToByte(pixels[i].g);
+        rgba[i * 4 + 2] = ToByte(pixels[i].b);
     }
-    return png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+    std::vector<uint8_t> file;
+    if (!CPngWriter().Encode(rgba.data(), size, size, size * 4, true, file)) return false;
+    return WriteBytes(path, file);
 }
 
 // Ten ramps: lit colour at the top, shadow colour at the bottom, with a soft terminator at a

@@ -6,14 +6,14 @@
 #include "DemoSong.h"
 #include "DemoStage.h"
 #include "DemoTexture.h"
-#include "PNGWriter.h"
 #include "VMDWriter.h"
 #include "WaveWriter.h"
 
-#include "app/SceneFile.h"
-#include "app/SceneFileWriter.h"
 #include "foundation/FileSystem.h"
 #include "foundation/PathString.h"
+#include "recording/PngWriter.h"
+#include "scenefile/SceneFile.h"
+#include "scenefile/SceneFileWriter.h"
 
 namespace {
 
@@ -109,8 +109,11 @@ bool CDemoContent::WriteFile(std::string_view path, std::string_view text)
 bool CDemoContent::WritePicture(std::string_view path, int width, int height,
                                 const std::vector<SPixel>& pixels)
 {
-    std::vector<uint8_t> bytes = CPNGWriter().Write(width, height, pixels);
-    if (bytes.empty()) {
+    std::vector<uint8_t> bytes;
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) ||
+        !CPngWriter().Encode(reinterpret_cast<const uint8_t*>(pixels.data()), width, height,
+                             width * 4, false, bytes)) {
         m_error = "cannot encode " + std::string(path);
         return false;
     }

@@ -2,7 +2,7 @@
 // its dance with the music beside it, the default field and the loading icon.
 #pragma once
 
-#include "PNGWriter.h"
+#include "DemoTexture.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 #include "DemoSong.h"
 #include "VMDWriter.h"
 
-#include "motion/MathTypes.h"
+#include "foundation/MathTypes.h"
 
 class CDemoDance {
 public:

@@ -3,8 +3,8 @@
 // hair and skirt chains that physics swings. Positions in PMX units, y up, facing -z.
 #pragma once
 
+#include "foundation/MathTypes.h"
 #include "mmd/PMXData.h"
-#include "motion/MathTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -3,9 +3,18 @@
 #pragma once
 
 #include "MeshBuilder.h"
-#include "PNGWriter.h"
 
+#include <cstdint>
 #include <vector>
+
+// One texel, red, green, blue and alpha bytes in that order, as the PNG encoder reads them.
+struct SPixel {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 255;
+};
+static_assert(sizeof(SPixel) == 4);
 
 // The character's parts; each is one material and one cell of the atlas, in material order.
 enum EDemoPart : int {

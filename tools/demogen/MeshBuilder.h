@@ -3,8 +3,8 @@
 // and texture coordinates inside one cell of the model's texture atlas.
 #pragma once
 
+#include "foundation/MathTypes.h"
 #include "mmd/PMXData.h"
-#include "motion/MathTypes.h"
 
 #include <cstdint>
 #include <functional>

@@ -9,6 +9,7 @@
 #include "bullet/PolyRigidBody.h"
 
 #include "foundation/FileSystem.h"
+#include "foundation/MathTypes.h"
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
 #include "mmd/PMXData.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr float kLoadScale = 0.079f;
+constexpr float kLoadScale = geometry::kMetresPerModelUnit;
 
 // The model's morphs driven the way one animation step drives them: the weight list (all 0
 // here) and then the motion's morph weights at its current frame. Only the bone morphs matter

@@ -5,9 +5,7 @@
 // drawing costs.
 #include "ToolCommand.h"
 
-#include "app/PngWriter.h"
 #include "app/SceneView.h"
-#include "app/VideoWriter.h"
 #include "app/WinApp.h"
 #include "foundation/FileSystem.h"
 #include "foundation/OsPath.h"
@@ -16,6 +14,8 @@
 #include "graph/Surface.h"
 #include "platform/VideoDriver.h"
 #include "platform/WindowImp.h"
+#include "recording/PngWriter.h"
+#include "recording/VideoWriter.h"
 
 #include <cmath>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // one per line, with names and paths in UTF-8.
 #include "ToolCommand.h"
 
-#include "app/SceneFile.h"
-#include "app/SceneFileReader.h"
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
+#include "scenefile/SceneFile.h"
+#include "scenefile/SceneFileReader.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include "zibovm/SystemCallHost.h"
 #include "zibovm/ZiboVM.h"
 
+#include "zibocode/SystemFunction.h"
 #include "zibocompiler/Project.h"
-#include "zibocompiler/SystemFunction.h"
 
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using zibocompiler::ESystemValueType;
+using zibocode::ESystemValueType;
 
 constexpr uint64_t kRunSteps = 10000;
 
@@ -26,7 +26,7 @@ constexpr uint64_t kRunSteps = 10000;
 class CPrintingHost : public zibovm::ISystemCallHost {
 public:
     zibovm::ESystemCallResult OnSystemCall(zibovm::CZiboVM& vm,
-                                           const zibocompiler::SSystemFunction& function) override
+                                           const zibocode::SSystemFunction& function) override
     {
         std::vector<std::string> arguments(function.arguments.size());
         for (size_t i = arguments.size(); i-- > 0;) {
@@ -73,12 +73,12 @@ public:
 
 void PrintProgram(const zibocompiler::CCodeManager& code)
 {
-    const zibocompiler::CBCodeManager& bcodes = code.GetBCodes();
+    const zibocode::CBCodeManager& bcodes = code.GetBCodes();
     for (size_t address = 0; address < bcodes.GetCount(); ++address) {
         std::printf("%zu %d %d\n", address, bcodes.Get(address).GetOpcode(),
                     bcodes.Get(address).GetOperand());
     }
-    const zibocompiler::CConstStringManager& strings = code.GetConstStrings();
+    const zibocode::CConstStringManager& strings = code.GetConstStrings();
     for (size_t index = 0; index < strings.GetCount(); ++index) {
         std::printf("string %zu %s\n", index, text::Cp932ToUtf8(strings.Get(index)).c_str());
     }
