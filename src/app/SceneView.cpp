@@ -951,9 +951,7 @@ void CSceneView::ResetCharacterPosition()
     CCharacter* character = GetSelectedCharacter();
     if (character == nullptr) return;
     character->SetPosition(0.0f, 0.0f, 0.0f);
-    character->ResetPhysicsSequence();
-    if (m_physics) m_physics->ClearForces();
-    ShowNotification(Translate(text::Utf8ToCp932("キャラクター位置の初期化")));
+    FinishCharacterReset(*character, "キャラクター位置の初期化");
 }
 
 void CSceneView::ResetCharacterRotation()
@@ -961,9 +959,14 @@ void CSceneView::ResetCharacterRotation()
     CCharacter* character = GetSelectedCharacter();
     if (character == nullptr) return;
     character->SetRotation(0.0f, 0.0f, 0.0f);
-    character->ResetPhysicsSequence();
+    FinishCharacterReset(*character, "キャラクター回転の初期化");
+}
+
+void CSceneView::FinishCharacterReset(CCharacter& character, const char* noticeUtf8)
+{
+    character.ResetPhysicsSequence();
     if (m_physics) m_physics->ClearForces();
-    ShowNotification(Translate(text::Utf8ToCp932("キャラクター回転の初期化")));
+    ShowNotification(Translate(text::Utf8ToCp932(noticeUtf8)));
 }
 
 bool CSceneView::LoadCharacterMotion(std::string_view path)

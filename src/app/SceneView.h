@@ -260,6 +260,8 @@ private:
     bool LoadPlayerModel(std::string_view path);
     // Shows the setting-file notification or the load error a character load left.
     void ReportCharacterLoad(const CCharacter& character, bool isLoaded);
+    // The physics reset sequence after a placement reset, and the notification that tells it.
+    void FinishCharacterReset(CCharacter& character, const char* noticeUtf8);
     // Operation mode 0 without a headset: the held keys move and turn the camera.
     void MoveCamera(const platform::CInputState& keys, double elapsedSeconds);
     bool LoadLoadingIcon();
