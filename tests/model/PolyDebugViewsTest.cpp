@@ -52,7 +52,7 @@ constexpr uint16_t kVisible = 0x0008;
 // Bodies: a sphere of radius 2 following the head at (0, 10, 0), a simulated box of half
 // extents (1, 2, 1) at (10, 10, 0); a joint between them at (5, 10, 0). One triangle far
 // off to the left, out of view.
-std::vector<uint8_t> BuildDebugModel(bool withBodies)
+std::vector<uint8_t> BuildDebugModel()
 {
     SPMXFixture pmx;
     pmx.vertices = [](fileimage::CFileImageMaker& maker) {
@@ -104,7 +104,6 @@ std::vector<uint8_t> BuildDebugModel(bool withBodies)
             }
         }
     };
-    if (!withBodies) return pmx.Build();
     pmx.rigidBodies = [](fileimage::CFileImageMaker& maker) {
         maker.WriteInt32(2);
         auto body = [&](const char* name, uint8_t shape, SVector3 size, SVector3 position,
@@ -148,9 +147,9 @@ protected:
         LookAt(0.4f, 0.8f, 0.6f);
     }
 
-    bool LoadDebugModel(CPolyObject& model, bool withBodies, bool withSkeleton = true)
+    bool LoadDebugModel(CPolyObject& model, bool withSkeleton = true)
     {
-        std::vector<uint8_t> bytes = BuildDebugModel(withBodies);
+        std::vector<uint8_t> bytes = BuildDebugModel();
         folder.WriteFile("debug.pmx", std::string(bytes.begin(), bytes.end()));
         CopyTestData("gene/light/face.png", "body.png");
         if (!model.LoadPMX(folder.Internal("debug.pmx"), withSkeleton, false, kScale, true, {},
@@ -267,7 +266,7 @@ std::vector<SVector3> Inner(const SVector3& a, const SVector3& b)
 TEST_F(PolyDebugViewsTest, BoneLinesRunToEachVisibleBoneTailAndFollowThePose)
 {
     CPolyObject model;
-    ASSERT_TRUE(LoadDebugModel(model, false)) << model.GetErrorText();
+    ASSERT_TRUE(LoadDebugModel(model)) << model.GetErrorText();
     ASSERT_NE(model.GetDebugViews().GetBoneObject(), nullptr);
     // Root to head (its tail bone) and head to its tail offset; "hidden" is not visible and
     // "stub" has no tail.
@@ -311,7 +310,7 @@ TEST_F(PolyDebugViewsTest, BoneLinesRunToEachVisibleBoneTailAndFollowThePose)
 TEST_F(PolyDebugViewsTest, OnlySwitchedOnViewsDrawAndOnlyInTheTranslucentColourPass)
 {
     CPolyObject model;
-    ASSERT_TRUE(LoadDebugModel(model, true)) << model.GetErrorText();
+    ASSERT_TRUE(LoadDebugModel(model)) << model.GetErrorText();
     EXPECT_TRUE(IsEmpty(*Render(model)));
 
     struct SCase {
@@ -357,7 +356,7 @@ TEST_F(PolyDebugViewsTest, OnlySwitchedOnViewsDrawAndOnlyInTheTranslucentColourP
 TEST_F(PolyDebugViewsTest, BodyOutlinesAndJointBoxesSitWhereThePhysicsHasThem)
 {
     CPolyObject model;
-    ASSERT_TRUE(LoadDebugModel(model, true)) << model.GetErrorText();
+    ASSERT_TRUE(LoadDebugModel(model)) << model.GetErrorText();
     ASSERT_EQ(model.GetDebugViews().GetRigidObjects().size(), 2u);
     pass.debugViews.isRigidBodyViewOn = true;
     CSurfacePtr image = Render(model);
@@ -406,7 +405,7 @@ TEST_F(PolyDebugViewsTest, BodyOutlinesAndJointBoxesSitWhereThePhysicsHasThem)
 TEST_F(PolyDebugViewsTest, MarkerSphereSitsAtTheHeadWithItsRadius)
 {
     CPolyObject model;
-    ASSERT_TRUE(LoadDebugModel(model, false)) << model.GetErrorText();
+    ASSERT_TRUE(LoadDebugModel(model)) << model.GetErrorText();
     ASSERT_NE(model.GetDebugViews().GetMarker(), nullptr);
     pass.debugViews.isMarkerOn = true;
     const SVector3 head{0, 10 * kScale, 0};
@@ -427,7 +426,7 @@ TEST_F(PolyDebugViewsTest, MarkerSphereSitsAtTheHeadWithItsRadius)
 TEST_F(PolyDebugViewsTest, AModelWithoutBonesOrBodiesDrawsAsWithTheViewsOff)
 {
     CPolyObject field;
-    ASSERT_TRUE(LoadDebugModel(field, true, false)) << field.GetErrorText();
+    ASSERT_TRUE(LoadDebugModel(field, false)) << field.GetErrorText();
     LookAt(-7.8f, 0.0f, 0.3f);  // the model's one triangle
     const CSurfacePtr plain = Render(field);
     ASSERT_FALSE(IsEmpty(*plain));
@@ -444,7 +443,7 @@ TEST_F(PolyDebugViewsTest, AModelWithoutBonesOrBodiesDrawsAsWithTheViewsOff)
     }
 
     CPolyObject noPhysics;
-    std::vector<uint8_t> bytes = BuildDebugModel(true);
+    std::vector<uint8_t> bytes = BuildDebugModel();
     folder.WriteFile("bodies.pmx", std::string(bytes.begin(), bytes.end()));
     ASSERT_TRUE(LoadCharacter(noPhysics, folder.Internal("bodies.pmx")));
     ASSERT_TRUE(Step(noPhysics));
