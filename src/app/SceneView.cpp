@@ -732,6 +732,7 @@ bool CSceneView::DrawObjects(const geometry::SMatrix4& view, const geometry::SMa
     pass.pass = EPolyPass::Colour;
     pass.translucent = translucent;
     pass.isOutlineEnabled = m_renderParam.outlineOn != 0;
+    pass.debugViews = m_debugViews;
     // The controllers join with the headset devices.
     if (m_characterManager && !m_characterManager->DrawAll(pass, *m_graph)) return false;
     if (m_playerBody && m_playerBody->GetModel().IsLoaded() &&

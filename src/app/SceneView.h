@@ -14,6 +14,7 @@
 #include "graph/Graph.h"
 #include "graph/RenderParam.h"
 #include "language/LanguageTranslator.h"
+#include "model/PolyDebugViews.h"
 #include "scenefile/SceneFileTarget.h"
 
 #include <array>
@@ -199,6 +200,14 @@ public:
     // Mixes the next frames of a loopback sound device into `stereo` (left, right, ...).
     bool RenderSound(float* stereo, uint32_t frames);
 
+    // Debug views drawn over every model: bone lines, rigid body shapes, joint markers and the
+    // marker sphere; each off until switched on.
+    void SetBoneViewOn(bool on) { m_debugViews.isBoneViewOn = on; }
+    void SetRigidBodyViewOn(bool on) { m_debugViews.isRigidBodyViewOn = on; }
+    void SetJointViewOn(bool on) { m_debugViews.isJointViewOn = on; }
+    void SetMarkerOn(bool on) { m_debugViews.isMarkerOn = on; }
+    const SDebugViewSwitches& GetDebugViews() const { return m_debugViews; }
+
     graph::CGraph* GetGraph() { return m_graph.get(); }
     const CConfig& GetConfig() const { return m_config; }
     CFrameClock& GetFrameClock() { return m_frameClock; }
@@ -362,4 +371,6 @@ private:
     CFrameRateCounter m_frameRateCounter;
     uint64_t m_totalFrameCount = 0;
     double m_sceneTime = 0.0;
+    // Debug views.
+    SDebugViewSwitches m_debugViews;
 };

@@ -71,12 +71,7 @@ bool CPolyJoint::Create(CPolyRigid* a, CPolyRigid* b, bullet::CBullet& world)
         return false;
     }
 
-    geometry::SMatrix4 joint =
-        geometry::Multiply(geometry::Multiply(geometry::RotationZMatrix(rotation.z),
-                                              geometry::RotationXMatrix(rotation.x)),
-                           geometry::RotationYMatrix(rotation.y));
-    joint.SetTranslation(position);
-
+    const geometry::SMatrix4 joint = GetRestTransform();
     bullet::SBulletJointDesc desc;
     desc.frameInA = bullet::ToPhysics(
         geometry::MultiplyAffine(joint, geometry::InverseAffine(a->GetRestTransform())));
@@ -100,6 +95,23 @@ bool CPolyJoint::Create(CPolyRigid* a, CPolyRigid* b, bullet::CBullet& world)
     bulletJoint->AddToWorld(world.GetWorld());
     PromoteBodyModes();
     return true;
+}
+
+geometry::SMatrix4 CPolyJoint::GetRestTransform() const
+{
+    geometry::SMatrix4 joint =
+        geometry::Multiply(geometry::Multiply(geometry::RotationZMatrix(rotation.z),
+                                              geometry::RotationXMatrix(rotation.x)),
+                           geometry::RotationYMatrix(rotation.y));
+    joint.SetTranslation(position);
+    return joint;
+}
+
+geometry::SMatrix4 CPolyJoint::GetTransform() const
+{
+    const geometry::SMatrix4 frameInA = geometry::MultiplyAffine(
+        GetRestTransform(), geometry::InverseAffine(bodyA->GetRestTransform()));
+    return geometry::MultiplyAffine(frameInA, bodyA->GetTransform());
 }
 
 void CPolyJoint::PromoteBodyModes()

@@ -31,6 +31,10 @@ public:
     // hanging from a bone-following one into a body that keeps its bone's position.
     bool Create(CPolyRigid* bodyA, CPolyRigid* bodyB, bullet::CBullet& world);
     bool IsCreated() const { return bulletJoint != nullptr; }
+    // Rotation (same angle order as the bodies) times T(position): the joint in model space.
+    geometry::SMatrix4 GetRestTransform() const;
+    // Where the joint is now: its frame in body A carried along with body A. Created joints only.
+    geometry::SMatrix4 GetTransform() const;
 
     // Brings an angle into [-pi, pi].
     static float WrapAngle(float angle);

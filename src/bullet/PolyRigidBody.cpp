@@ -242,3 +242,25 @@ void CPolyRigidBody::SetAdjustBoneMode(int mode)
     m_adjustBoneMode = mode;
     for (const auto& rigid : m_rigids) rigid->SetAdjustBoneMode(mode);
 }
+
+std::vector<SPolyRigidShape> CPolyRigidBody::GetRigidShapes() const
+{
+    std::vector<SPolyRigidShape> shapes;
+    shapes.reserve(m_rigids.size());
+    for (const auto& rigid : m_rigids) shapes.push_back({rigid->shape, rigid->size, rigid->mode});
+    return shapes;
+}
+
+void CPolyRigidBody::GetRigidTransforms(std::vector<geometry::SMatrix4>& transforms) const
+{
+    transforms.clear();
+    for (const auto& rigid : m_rigids) transforms.push_back(rigid->GetTransform());
+}
+
+void CPolyRigidBody::GetJointTransforms(std::vector<geometry::SMatrix4>& transforms) const
+{
+    transforms.clear();
+    for (const auto& joint : m_joints) {
+        if (joint->IsCreated()) transforms.push_back(joint->GetTransform());
+    }
+}

@@ -63,6 +63,9 @@ public:
     void ApplyPhysicsToBones(CPolySkeleton& skeleton, const geometry::SMatrix4& world) override;
     void ApplyPhysicsToBones();
     void SetAdjustBoneMode(int mode) override;
+    std::vector<SPolyRigidShape> GetRigidShapes() const override;
+    void GetRigidTransforms(std::vector<geometry::SMatrix4>& transforms) const override;
+    void GetJointTransforms(std::vector<geometry::SMatrix4>& transforms) const override;
 
     const std::vector<std::unique_ptr<CPolyRigid>>& GetRigids() const { return m_rigids; }
     const std::vector<std::unique_ptr<CPolyJoint>>& GetJoints() const { return m_joints; }

@@ -193,7 +193,7 @@ void CGraph::ClearBindCaches()
     m_blendMode = 0;
     m_currentDepthStencilKey = 3;
     m_currentRasterizer = kRasterizerDefault;
-    m_stripTopology = -1;
+    m_topology = -1;
     m_currentInputLayout = nullptr;
     m_currentVertexArray = 0;
     m_currentVertexBuffer = 0;
@@ -512,11 +512,11 @@ void CGraph::BindIndexBuffer(uint32_t buffer)
     if (m_currentVertexArray != 0) glVertexArrayElementBuffer(m_currentVertexArray, buffer);
 }
 
-void CGraph::SetStripTopology(bool strip)
+void CGraph::SetTopology(ETopology topology)
 {
-    const int flag = strip ? 1 : 0;
-    if (m_stripTopology == flag) return;
-    m_stripTopology = flag;
+    const int value = static_cast<int>(topology);
+    if (m_topology == value) return;
+    m_topology = value;
     CountBind(EBindKind::Topology);
 }
 

@@ -69,6 +69,10 @@ struct SRasterizerState {
 
 enum ERasterizer { kRasterizerDefault = 0, kRasterizerTwoSided = 1, kRasterizerReversed = 2 };
 
+// How the vertices of a draw form primitives. A line list takes each pair of vertices as one
+// line one pixel wide.
+enum class ETopology { TriangleList = 0, TriangleStrip = 1, LineList = 2 };
+
 class CGraph {
 public:
     CGraph();
@@ -121,8 +125,8 @@ public:
     const CInputLayout* GetCurrentInputLayout() const { return m_currentInputLayout; }
     void BindVertexBuffer(uint32_t buffer, int stride);
     void BindIndexBuffer(uint32_t buffer);
-    // Sets the strip flag; counts a change only when it flips.
-    void SetStripTopology(bool strip);
+    // Counts a change only when the topology differs from the last one set.
+    void SetTopology(ETopology topology);
     // Makes sure a vertex array is bound before a draw.
     void PrepareDraw();
     // Current render target and viewport, saved and restored by render targets.
@@ -189,7 +193,7 @@ private:
     SRasterizerState m_reversedWinding;
     int32_t m_currentRasterizer = kRasterizerDefault;
     CSamplerManager m_samplerManager;
-    int32_t m_stripTopology = -1;
+    int32_t m_topology = -1;  // an ETopology, or -1 before the first draw
     bool m_computeShader50 = false;
     const CInputLayout* m_currentInputLayout = nullptr;
     CToonTextureList m_toonTextures;

@@ -40,7 +40,7 @@ bool CIndexBuffer::DrawIndexed(uint32_t count, uint32_t start)
     if (m_buffer == 0) return false;
     const uint64_t available = m_copy.size() / 4;
     if (static_cast<uint64_t>(start) + count > available) return false;
-    m_graph->SetStripTopology(false);
+    m_graph->SetTopology(ETopology::TriangleList);
     m_graph->PrepareDraw();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * 4));

@@ -50,9 +50,18 @@ bool CVertexBuffer::Bind()
 bool CVertexBuffer::Draw()
 {
     if (m_buffer == 0) return false;
-    m_graph->SetStripTopology(true);
+    m_graph->SetTopology(ETopology::TriangleStrip);
     m_graph->PrepareDraw();
     glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(GetVertexCount()));
+    return true;
+}
+
+bool CVertexBuffer::DrawLines()
+{
+    if (m_buffer == 0) return false;
+    m_graph->SetTopology(ETopology::LineList);
+    m_graph->PrepareDraw();
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(GetVertexCount() / 2 * 2));
     return true;
 }
 

@@ -21,6 +21,9 @@ public:
     bool Bind();
     // Triangle strip of copy size ÷ stride vertices.
     bool Draw();
+    // Line list of the same vertices: vertices 0 and 1 make the first line, 2 and 3 the next;
+    // an odd last vertex is left out.
+    bool DrawLines();
 
     void OnLost();
     bool OnRecreate();

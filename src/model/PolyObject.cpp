@@ -151,6 +151,7 @@ bool CPolyObject::FailLoad(std::string message)
 
 void CPolyObject::ClearModel()
 {
+    m_debugViews.Clear();
     if (m_physics != nullptr) m_physics->Clear();
     m_physics = nullptr;
     m_indexBuffer.reset();
@@ -255,6 +256,9 @@ bool CPolyObject::LoadPMX(std::string_view path, bool withSkeleton, bool texture
     m_motionManager.BindAll(m_skeleton.GetBoneNames());
     RestoreBonePoses(saved);
     if (!ApplyScaleKey(settingKeys)) return false;
+    if (!m_debugViews.Build(m_skeleton, m_physics, graph)) {
+        return FailLoad("The debug views of the model cannot be created.");
+    }
 
     RecordMirrorRange();
     m_loadScale = loadScale;
@@ -793,10 +797,14 @@ bool CPolyObject::UpdateDevice(int morphMode, graph::CGraph& graph,
             isUpdated = Fail(m_morphWeights.GetError());
         }
     }
+    const SVector3 soundPosition = GetSoundPosition();
+    if (!m_debugViews.Update(m_skeleton, m_physics, soundPosition)) {
+        isUpdated = Fail("The bone view of the model cannot be updated.");
+    }
     if (soundDevice != nullptr && m_currentMotion != nullptr &&
         m_currentMotion->GetMusic() != nullptr && m_currentMotion->GetMusic()->Is3D()) {
-        const SVector3 position = GetSoundPosition();
-        m_currentMotion->GetMusic()->Apply3D({position.x, position.y, position.z}, *soundDevice);
+        m_currentMotion->GetMusic()->Apply3D({soundPosition.x, soundPosition.y, soundPosition.z},
+                                             *soundDevice);
     }
     return isUpdated;
 }
@@ -923,7 +931,7 @@ bool CPolyObject::Draw(const SPolyDrawPass& pass, graph::CGraph& graph)
                                &world.m[0][0], graph);
     }
     graph.SetRasterizerState(graph::kRasterizerDefault);
-    return isDrawn;
+    return isDrawn && m_debugViews.Draw(pass, world, graph);
 }
 
 bool CPolyObject::BindVertexSource(bool& isDeviceMorphed) const

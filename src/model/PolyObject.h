@@ -6,6 +6,7 @@
 
 #include "foundation/MathTypes.h"
 #include "foundation/SettingText.h"
+#include "model/PolyDebugViews.h"
 #include "model/PolyMaterial.h"
 #include "model/PolyMesh.h"
 #include "model/PolyMorphList.h"
@@ -69,6 +70,8 @@ struct SPolyDrawPass {
     // texture; the extra colour reaches the shaders as the sphere tint.
     float colourFactor[4] = {1, 1, 1, 1};
     float extraColour[4] = {1, 1, 1, 1};
+    // The debug views drawn after the meshes; only the translucent colour pass draws them.
+    SDebugViewSwitches debugViews;
 };
 
 class CPolyObject {
@@ -107,8 +110,8 @@ public:
     // One animation step: motion morphs (morph mode not off), motion pose, append rotation,
     // bone morphs, IK, world matrices, motion blend.
     void Update(float milliseconds, int morphMode);
-    // Per frame after the animation and physics: skinning palette, vertex morphs, and the 3D
-    // position of the current motion's music (the head bone).
+    // Per frame after the animation and physics: skinning palette, vertex morphs, debug views,
+    // and the 3D position of the current motion's music (the head bone).
     bool UpdateDevice(int morphMode, graph::CGraph& graph, sound::CSoundDevice* soundDevice);
     void UpdateSkinningPalette();
 
@@ -169,6 +172,7 @@ public:
     CPolySkeleton& GetSkeleton() { return m_skeleton; }
     const CPolySkeleton& GetSkeleton() const { return m_skeleton; }
     const CPolyVertexBuffer& GetVertexBuffer() const { return m_vertexBuffer; }
+    const CPolyDebugViews& GetDebugViews() const { return m_debugViews; }
     // 1,024 bones × 3 rows of 4 floats, identity past the bone count.
     const std::vector<float>& GetSkinningPalette() const { return m_skinningPalette; }
 
@@ -255,6 +259,7 @@ private:
     std::vector<float> m_skinningPalette;
     IPolyPhysics* m_physics = nullptr;
     geometry::SMatrix4 m_placement;
+    CPolyDebugViews m_debugViews;
 
     float m_loadScale = 1.0f;
     float m_drawingScale[2] = {1.0f, 1.0f};

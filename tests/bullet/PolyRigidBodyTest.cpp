@@ -291,6 +291,49 @@ TEST_F(CPhysicsFixture, ClearTakesBodiesAndJointsOutOfTheWorld)
     EXPECT_EQ(rigidBody.GetBoneRigid(1), nullptr);
 }
 
+// What the debug views read: each body's shape, size and mode as built, and where the bodies
+// and the connected joints are now, the model's placement included; a joint to a missing body
+// is left out.
+TEST_F(CPhysicsFixture, ShapesAndCurrentTransformsOfBodiesAndJoints)
+{
+    bodies = {MakeBody("head", 0, 0, 0, 10, 0), MakeBody("hair", 1, 1, 0, 8, 0)};
+    bodies[1].shape = 2;
+    bodies[1].size[0] = 0.3f;
+    bodies[1].size[1] = 1.0f;
+    joints = {MakeJoint("hairJoint", 0, 1, 0, 10, 0), MakeJoint("loose", 0, 7, 0, 9, 0)};
+    ASSERT_TRUE(rigidBody.BuildFromRecords(bodies, joints, kLoadScale, {}, skeleton))
+        << rigidBody.GetError();
+
+    const std::vector<SPolyRigidShape> shapes = rigidBody.GetRigidShapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].shape, 0);
+    EXPECT_NEAR(shapes[0].size.x, 0.5f * kLoadScale, 1e-6f);
+    EXPECT_EQ(shapes[0].mode, 0);
+    EXPECT_EQ(shapes[1].shape, 2);
+    EXPECT_NEAR(shapes[1].size.x, 0.3f * kLoadScale, 1e-6f);
+    EXPECT_NEAR(shapes[1].size.y, 1.0f * kLoadScale, 1e-6f);
+    EXPECT_EQ(shapes[1].mode, 1);
+
+    geometry::SMatrix4 placement = geometry::RotationYMatrix(kPi / 2.0f);
+    placement.SetTranslation({3.0f, 0.0f, -2.0f});
+    rigidBody.SetPlacement(placement);
+    std::vector<geometry::SMatrix4> transforms;
+    rigidBody.GetRigidTransforms(transforms);
+    ASSERT_EQ(transforms.size(), 2u);
+    const float heights[2] = {10, 8};
+    for (int i = 0; i < 2; ++i) {
+        const geometry::SVector3 expected =
+            geometry::TransformCoord({0, heights[i] * kLoadScale, 0}, placement);
+        EXPECT_NEAR(geometry::Distance(transforms[i].GetTranslation(), expected), 0.0f, 1e-4f) << i;
+    }
+    rigidBody.GetJointTransforms(transforms);
+    ASSERT_EQ(transforms.size(), 1u);
+    const geometry::SVector3 joint = geometry::TransformCoord({0, 10 * kLoadScale, 0}, placement);
+    EXPECT_NEAR(geometry::Distance(transforms[0].GetTranslation(), joint), 0.0f, 1e-4f);
+    // Turned with the placement: the joint's x axis now points along −z.
+    EXPECT_NEAR(transforms[0].m[0][2], -1.0f, 1e-4f);
+}
+
 TEST(CBulletTest, GravityFollowsTheFactorAndBadStepsDoNothing)
 {
     bullet::CBullet world;

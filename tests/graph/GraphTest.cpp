@@ -223,6 +223,69 @@ TEST_F(GraphTest, DepthStatesTestAndWriteAsKeyed)
     EXPECT_TRUE(drawPair(false, true));
 }
 
+// A line list draws one-pixel lines between vertex pairs: a row and a column of the target
+// light up, their neighbours and the rest stay clear, and an unpaired last vertex draws
+// nothing. The topology joins the bind cache: switching between lines and triangles counts.
+TEST_F(GraphTest, LineListDrawsOnePixelLinesBetweenVertexPairs)
+{
+    CDrawScene scene(Graph());
+    CSurfacePtr white(new CSurface);
+    white->CreateOpaque(1, 1);
+    std::fill_n(white->GetPixelAddress(0, 0), 4, 255);
+    ASSERT_TRUE(scene.Create(test::FullQuad(), test::QuadIndices(), white.get()));
+    // Pixel centres: row 10 at y = 1 − 10.5 / 32, column 40 at x = 40.5 / 32 − 1.
+    const float row10 = 1.0f - 10.5f / 32.0f;
+    const float column40 = 40.5f / 32.0f - 1.0f;
+    const std::vector<test::SFlatVertex> lines = {{-0.9f, row10, 0.5f, 0, 0},
+                                                  {0.9f, row10, 0.5f, 0, 0},  // across
+                                                  {column40, 0.9f, 0.5f, 0, 0},
+                                                  {column40, -0.9f, 0.5f, 0, 0},  // down
+                                                  {-0.9f, -0.9f, 0.5f, 0, 0}};    // unpaired
+    graph::CVertexBuffer lineVertices(&Graph());
+    ASSERT_TRUE(lineVertices.Create(sizeof(test::SFlatVertex), false, lines.data(),
+                                    static_cast<uint32_t>(lines.size() * sizeof(lines[0]))));
+    const float green[8] = {0, 0, 0, 0, 0, 1, 0, 1};
+    const float tint[4] = {1, 1, 1, 1};
+    CSurfacePtr image(new CSurface);
+    image->Create(64, 64, 32);
+    ASSERT_TRUE(scene.target.Begin());
+    scene.target.Clear(0, 0, 0, 0);
+    scene.target.ClearDepth();
+    ASSERT_TRUE(scene.shader.Bind() && scene.shader.UpdateVertexConstants(0, green) &&
+                scene.shader.UpdatePixelConstants(tint) && scene.layout.Bind() &&
+                scene.texture.Bind(0, true));
+    ASSERT_TRUE(scene.indices.Bind() && scene.vertices.Bind() && scene.indices.DrawIndexed(0, 0));
+    Graph().ResetBindCounts();
+    ASSERT_TRUE(lineVertices.Bind() && lineVertices.DrawLines());
+    EXPECT_EQ(Graph().GetBindCount(graph::EBindKind::Topology), 1u);
+    ASSERT_TRUE(lineVertices.DrawLines());
+    EXPECT_EQ(Graph().GetBindCount(graph::EBindKind::Topology), 1u);
+    scene.target.End();
+    ASSERT_TRUE(scene.target.ReadBack(*image));
+
+    const std::vector<int> lit = {0, 255, 0, 255};
+    for (int x = 6; x < 58; ++x) {
+        EXPECT_EQ(PixelAt(*image, x, 10), lit) << "row 10, column " << x;
+        if (x == 40) continue;
+        EXPECT_EQ(PixelAt(*image, x, 9)[3], 0) << "row 9, column " << x;
+        EXPECT_EQ(PixelAt(*image, x, 11)[3], 0) << "row 11, column " << x;
+    }
+    for (int y = 6; y < 58; ++y) {
+        EXPECT_EQ(PixelAt(*image, 40, y), lit) << "column 40, row " << y;
+        if (y == 10) continue;
+        EXPECT_EQ(PixelAt(*image, 39, y)[3], 0) << "column 39, row " << y;
+        EXPECT_EQ(PixelAt(*image, 41, y)[3], 0) << "column 41, row " << y;
+    }
+    int litPixels = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) litPixels += PixelAt(*image, x, y)[3] != 0 ? 1 : 0;
+    }
+    EXPECT_LT(litPixels, 2 * 60);  // two lines of at most 58 pixels, nothing else
+
+    graph::CVertexBuffer missing(&Graph());
+    EXPECT_FALSE(missing.DrawLines());
+}
+
 TEST_F(GraphTest, RenderTargetTypesAndSampleCounts)
 {
     graph::CGraph& graph = Graph();
