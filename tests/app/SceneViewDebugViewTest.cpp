@@ -9,7 +9,6 @@
 #include "ProgramFolder.h"
 #include "TestData.h"
 
-#include "app/PngWriter.h"
 #include "character/Character.h"
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
@@ -19,6 +18,7 @@
 #include "model/BoneObject.h"
 #include "model/PolyObject.h"
 #include "platform/WindowImp.h"
+#include "recording/PngWriter.h"
 
 #include <gtest/gtest.h>
 
