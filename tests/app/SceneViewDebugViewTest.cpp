@@ -6,6 +6,7 @@
 // is then skipped); look at them before committing them.
 #include "app/SceneView.h"
 
+#include "ImageDifference.h"
 #include "ProgramFolder.h"
 #include "TestData.h"
 
@@ -114,24 +115,10 @@ protected:
         ASSERT_TRUE(reference) << path;
         ASSERT_EQ(reference->GetWidth(), kWidth);
         ASSERT_EQ(reference->GetHeight(), kHeight);
-        int differing = 0;
-        long total = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const uint8_t* a = frame.GetPixelAddress(x, y);
-                const uint8_t* b = reference->GetPixelAddress(x, y);
-                int largest = 0;
-                for (int c = 0; c < 3; ++c) {
-                    const int d = std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c]));
-                    total += d;
-                    largest = std::max(largest, d);
-                }
-                if (largest > 32) ++differing;
-            }
-        }
-        EXPECT_LT(differing, 8) << "pixels far from " << path;
-        EXPECT_LT(static_cast<double>(total) / (3.0 * kWidth * kHeight), 0.1)
-            << "mean difference per channel from " << path;
+        const test::SImageDifference difference = test::CompareImages(frame, *reference);
+        EXPECT_TRUE(test::IsLikeReference(difference))
+            << difference.farPixels << " pixels far from " << path << ", mean difference "
+            << difference.meanDifference << " per channel";
     }
 
     test::CProgramFolder m_folder;

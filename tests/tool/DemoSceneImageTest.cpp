@@ -4,6 +4,8 @@
 // character, floor, sky or text, or the pose of another moment of the dance, is not.
 #include "ToolRun.h"
 
+#include "ImageDifference.h"
+
 #include "TempFolder.h"
 
 #include "foundation/OsPath.h"
@@ -31,12 +33,11 @@ TEST(DemoSceneImageTest, ThreeSecondsIntoTheDemoLooksLikeTheReference)
     // Mesa's software driver keeps a few bytes of every GL context until it is unloaded, so the
     // recording runs without the sanitizer's leak check, as the program itself does.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    const std::filesystem::path programFolder =
-        std::filesystem::path(ORRIMO_TOOL).parent_path();
+    const std::filesystem::path programFolder = std::filesystem::path(ORRIMO_TOOL).parent_path();
     test::CTempFolder folder;
-    const test::SToolRun run = test::RunTool(
-        "render '" + (programFolder / "Setting" / "Demo.scn").string() + "' --out '" +
-        folder.GetOsPath() + "' --frames 1 --fps 30 --start 3 --size 320x180");
+    const test::SToolRun run =
+        test::RunTool("render '" + (programFolder / "Setting" / "Demo.scn").string() + "' --out '" +
+                      folder.GetOsPath() + "' --frames 1 --fps 30 --start 3 --size 320x180");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
 
     CSurfacePtr frame = LoadPng(folder.GetOsPath() + "/frame_00000.png");
@@ -44,24 +45,10 @@ TEST(DemoSceneImageTest, ThreeSecondsIntoTheDemoLooksLikeTheReference)
     ASSERT_TRUE(frame && reference);
     ASSERT_EQ(frame->GetWidth(), reference->GetWidth());
     ASSERT_EQ(frame->GetHeight(), reference->GetHeight());
-    int differing = 0;
-    long total = 0;
-    const int pixels = frame->GetWidth() * frame->GetHeight();
-    for (int y = 0; y < frame->GetHeight(); ++y) {
-        for (int x = 0; x < frame->GetWidth(); ++x) {
-            const uint8_t* a = frame->GetPixelAddress(x, y);
-            const uint8_t* b = reference->GetPixelAddress(x, y);
-            int largest = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int d = std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c]));
-                total += d;
-                largest = std::max(largest, d);
-            }
-            if (largest > 32) ++differing;
-        }
-    }
-    EXPECT_LT(differing, 8) << "pixels far from the reference";
-    EXPECT_LT(static_cast<double>(total) / (3.0 * pixels), 0.1) << "mean difference per channel";
+    const test::SImageDifference difference = test::CompareImages(*frame, *reference);
+    EXPECT_TRUE(test::IsLikeReference(difference))
+        << difference.farPixels << " pixels far from the reference, mean difference "
+        << difference.meanDifference << " per channel";
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "ImageDifference.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace test {
+
+SImageDifference CompareImages(const CSurface& frame, const CSurface& reference)
+{
+    SImageDifference difference;
+    long total = 0;
+    for (int y = 0; y < frame.GetHeight(); ++y) {
+        for (int x = 0; x < frame.GetWidth(); ++x) {
+            const uint8_t* a = frame.GetPixelAddress(x, y);
+            const uint8_t* b = reference.GetPixelAddress(x, y);
+            int largest = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int d = std::abs(static_cast<int>(a[c]) - static_cast<int>(b[c]));
+                total += d;
+                largest = std::max(largest, d);
+            }
+            if (largest > 32) ++difference.farPixels;
+        }
+    }
+    const double channels = 3.0 * frame.GetWidth() * frame.GetHeight();
+    difference.meanDifference = channels > 0 ? static_cast<double>(total) / channels : 0.0;
+    return difference;
+}
+
+}  // namespace test
