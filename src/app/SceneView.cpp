@@ -38,6 +38,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <span>
 #include <system_error>
 
 namespace {
@@ -570,12 +571,14 @@ bool CSceneView::UpdateCharacters(double elapsedSeconds)
     if (!m_characterManager || !m_graph) return true;
     if (m_isPhysicsOn) {
         // The player body and the field's bodies take part like the characters'.
-        std::vector<CPolyRigidBody*> others;
+        std::array<CPolyRigidBody*, 2> others{};
+        size_t count = 0;
         if (m_playerBody && m_playerBody->GetModel().IsLoaded())
-            others.push_back(&m_playerBody->GetRigidBody());
+            others[count++] = &m_playerBody->GetRigidBody();
         if (m_fieldRigidBody && !m_fieldRigidBody->IsEmpty())
-            others.push_back(m_fieldRigidBody.get());
-        m_characterManager->UpdatePhysics(static_cast<float>(elapsedSeconds), others);
+            others[count++] = m_fieldRigidBody.get();
+        m_characterManager->UpdatePhysics(static_cast<float>(elapsedSeconds),
+                                          std::span<CPolyRigidBody* const>(others.data(), count));
     }
     if (!m_characterManager->UpdateDevices(m_morphingMode, *m_graph, m_soundDevice.get())) {
         TraceLine("Update: %s\n", m_characterManager->GetErrorText().c_str());
