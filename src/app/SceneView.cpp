@@ -1192,6 +1192,11 @@ void CSceneView::MenuConfirm()
 {
     DismissError();
 }
+bool CSceneView::IsMenuOpen() const
+{
+    return false;
+}
+void CSceneView::AdjustMenu(float, bool, bool) {}
 
 // Scene files ------------------------------------------------------------------------------
 

@@ -167,6 +167,10 @@ public:
     void MenuCursorUp();
     void MenuCursorDown();
     void MenuConfirm();
+    bool IsMenuOpen() const;
+    // The selected slider or choice of the open menu: `amount` is the frame's elapsed seconds,
+    // negative to decrease; fine with Ctrl held, coarse with Shift held.
+    void AdjustMenu(float amount, bool isFine, bool isCoarse);
 
     // ISceneFileTarget.
     SSceneVector GetHeadOffset() override;
