@@ -1,6 +1,5 @@
 #include "app/SceneView.h"
 
-#include "app/InputMove.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "bullet/Bullet.h"
@@ -77,8 +76,6 @@ const char* const kHelpLines[] = {
     "[VR左グリップボタン] カメラ回転",
 };
 
-// F7 resets the field of view.
-constexpr int32_t kVkF7 = platform::kVkF1 + 6;
 constexpr float kDefaultFieldOfView = 45.0f;
 // The player body starts four metres behind the origin, facing it.
 constexpr float kPlayerBodyStartZ = -4.0f;
@@ -131,7 +128,7 @@ const char* const CSceneView::kFavoriteListFiles[kFavoriteListCount] = {
     "Setting\\FavoriteVRControllerFileNameList.txt",
 };
 
-CSceneView::CSceneView()
+CSceneView::CSceneView() : m_commands(std::make_unique<CSceneCommands>(*this))
 {
     UpdateLightDirection();
 }
@@ -491,7 +488,7 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     m_sceneTime += elapsedSeconds;
     // 1. Input: the held keys move the camera (the other operation modes, the menu, joypads
     // and controllers join with their subsystems). 2. The player body joins with the headset.
-    MoveCamera(keys, elapsedSeconds);
+    m_commands->Update(elapsedSeconds, keys, joystick, m_frameClock.GetMilliseconds());
     UpdatePlayerHead();
     // 3. Morph weights, 4. motion time and every character's animation step.
     const float milliseconds = static_cast<float>(elapsedSeconds * 1000.0);
@@ -526,44 +523,6 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     // 17. Notification fade.
     UpdateNotification();
     return true;
-}
-
-void CSceneView::MoveCamera(const platform::CInputState& keys, double elapsedSeconds)
-{
-    CInputMove move;
-    move.FromKeys(keys, elapsedSeconds, m_config);
-    if (!move.IsMoving()) return;
-    const float turn = move.GetAngle() * kDegree;
-    geometry::SQuaternion rotation = m_camera.GetRotation();
-    // Turning is about the world vertical; pitching about the camera's own side axis.
-    if (move.Has(CInputMove::kTurnLeft) != move.Has(CInputMove::kTurnRight)) {
-        const float angle = move.Has(CInputMove::kTurnRight) ? turn : -turn;
-        rotation = geometry::Multiply(geometry::RotationAxis({0.0f, 1.0f, 0.0f}, angle), rotation);
-    }
-    if (!m_config.pitchLock && move.Has(CInputMove::kPitchUp) != move.Has(CInputMove::kPitchDown)) {
-        const float angle = move.Has(CInputMove::kPitchUp) ? -turn : turn;
-        rotation = geometry::Multiply(rotation, geometry::RotationAxis({1.0f, 0.0f, 0.0f}, angle));
-    }
-    m_camera.SetRotation(rotation);
-
-    // The rows of the rotation: side, up and viewing axes.
-    const geometry::SMatrix4 axes = geometry::RotationMatrix(m_camera.GetRotation());
-    auto along = [this](geometry::SVector3 axis) {
-        if (m_config.heightLock)
-            axis = geometry::Normalize(geometry::SVector3{axis.x, 0.0f, axis.z});
-        return axis;
-    };
-    const geometry::SVector3 side = along({axes.m[0][0], axes.m[0][1], axes.m[0][2]});
-    const geometry::SVector3 forward = along({axes.m[2][0], axes.m[2][1], axes.m[2][2]});
-    const float distance = move.GetDistance();
-    geometry::SVector3 position = m_camera.GetPosition();
-    if (move.Has(CInputMove::kForward)) position = position + forward * distance;
-    if (move.Has(CInputMove::kBack)) position = position - forward * distance;
-    if (move.Has(CInputMove::kLeft)) position = position - side * distance;
-    if (move.Has(CInputMove::kRight)) position = position + side * distance;
-    if (move.Has(CInputMove::kUp)) position.y += distance;
-    if (move.Has(CInputMove::kDown)) position.y -= distance;
-    m_camera.SetPosition(position);
 }
 
 bool CSceneView::UpdateCharacters(double elapsedSeconds)
@@ -1157,28 +1116,43 @@ bool CSceneView::RenderSound(float* stereo, uint32_t frames)
 
 void CSceneView::ExecuteKeyCommand(int32_t virtualKey)
 {
-    switch (virtualKey) {
-        case platform::kVkReturn:
-            MenuConfirm();
-            break;
-        case platform::kVkEscape:
-            // Destroying the main window ends the program.
-            if (m_window != nullptr) m_window->DestroyWindowImp();
-            break;
-        case platform::kVkSpace:
-            ToggleMenu();
-            break;
-        case platform::kVkF1:
-            m_isHelpShown = !m_isHelpShown;
-            break;
-        case kVkF7:
-            // Kept in the configuration too, so that it stays after a restart.
-            m_config.fieldOfView = kDefaultFieldOfView;
-            m_projection.SetFieldOfView(kDefaultFieldOfView);
-            break;
-        default:
-            break;
+    m_commands->ExecuteKey(virtualKey);
+}
+
+void CSceneView::Quit()
+{
+    // Destroying the main window ends the program.
+    if (m_window != nullptr) m_window->DestroyWindowImp();
+}
+
+void CSceneView::SetHelpShown(bool isShown)
+{
+    m_isHelpShown = isShown;
+}
+
+void CSceneView::ResetFieldOfView()
+{
+    // Kept in the configuration too, so that it stays after a restart.
+    m_config.fieldOfView = kDefaultFieldOfView;
+    m_projection.SetFieldOfView(kDefaultFieldOfView);
+}
+
+IVRDevice* CSceneView::GetVRDevice() const
+{
+    return IsVRInitialized() ? m_vrDevice : nullptr;
+}
+
+void CSceneView::ResetPhysics()
+{
+    // The motions' current pose, without advancing their time, is the pose the bodies restart in.
+    if (m_characterManager) {
+        m_characterManager->UpdateAnimation(0.0f, m_morphingMode);
+        for (size_t i = 0; i < m_characterManager->GetCount(); ++i) {
+            m_characterManager->GetCharacter(static_cast<int>(i))->ResetPhysicsSequence();
+        }
     }
+    if (m_playerBody && m_playerBody->GetModel().IsLoaded()) m_playerBody->ResetPhysicsSequence();
+    if (m_physics) m_physics->ClearForces();
 }
 
 // The menu joins with the menu pages; opening, closing and confirming dismiss the error.
@@ -1238,10 +1212,11 @@ void CSceneView::RemoveAllCharacters()
 int32_t CSceneView::AddCharacter(bool hasShadow)
 {
     if (!m_characterManager) return -1;
-    // The scene's flag only says whether the character takes part in shadows ("all" shadow
-    // mode); the character manager leaves out of the drawing a character added without its
-    // flag, so a scene's characters are always added as drawn ones.
+    // The scene's flag only says whether the character casts its shadow in the "all" shadow
+    // mode; the character manager leaves out of the drawing a character added without its
+    // render flag, so a scene's characters are always added as drawn ones.
     m_characterManager->AddCharacter(true);
+    if (CCharacter* added = GetSelectedCharacter()) added->SetShadowFlag(hasShadow);
     return m_characterManager->GetCurrentIndex();
 }
 

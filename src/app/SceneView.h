@@ -9,6 +9,7 @@
 #include "app/FrameRateCounter.h"
 #include "app/NotificationFade.h"
 #include "app/Projection.h"
+#include "app/SceneCommands.h"
 #include "app/RecentFileNameList.h"
 #include "foundation/MathTypes.h"
 #include "graph/Graph.h"
@@ -161,8 +162,23 @@ public:
     // Saves the configuration and then the thirteen file lists.
     void SaveFileLists();
 
-    // Keyboard and mouse commands.
+    // Keyboard and mouse commands: a key let go runs its row of the command table.
     void ExecuteKeyCommand(int32_t virtualKey);
+    CSceneCommands& GetCommands() { return *m_commands; }
+    // Ends the program by destroying the main window.
+    void Quit();
+    void SetHelpShown(bool isShown);
+    // The field of view back to 45 degrees, kept in the configuration.
+    void ResetFieldOfView();
+    int32_t GetMorphingMode() const { return m_morphingMode; }
+    void SetMorphingMode(int32_t mode) { m_morphingMode = mode; }
+    bool IsPhysicsOn() const { return m_isPhysicsOn; }
+    void SetPhysicsOn(bool isOn) { m_isPhysicsOn = isOn; }
+    // Every character and the player body back in the pose their motions give now, their
+    // bodies at rest, and the physics world without cached contacts.
+    void ResetPhysics();
+    // The headset device while it is initialised, otherwise none.
+    IVRDevice* GetVRDevice() const;
     void ToggleMenu();
     void MenuCursorUp();
     void MenuCursorDown();
@@ -214,6 +230,7 @@ public:
 
     graph::CGraph* GetGraph() { return m_graph.get(); }
     const CConfig& GetConfig() const { return m_config; }
+    CConfig& GetConfig() { return m_config; }
     CFrameClock& GetFrameClock() { return m_frameClock; }
     CCamera& GetCamera() { return m_camera; }
     const CProjection& GetProjection() const { return m_projection; }
@@ -225,6 +242,8 @@ public:
     const std::string& GetSpeechText() const { return m_speechText; }
     const std::string& GetFieldPath() const { return m_fieldPath; }
     const CPolyObject* GetField() const { return m_field.get(); }
+    const SSceneVector& GetFieldPosition() const { return m_fieldPosition; }
+    const SSceneQuaternion& GetFieldOrientation() const { return m_fieldOrientation; }
     CCharacterManager* GetCharacterManager() { return m_characterManager.get(); }
     bullet::CBullet* GetPhysics() { return m_physics.get(); }
     // The model standing for the user; empty until a player model is loaded.
@@ -275,8 +294,6 @@ private:
     void ReportCharacterLoad(const CCharacter& character, bool isLoaded);
     // The physics reset sequence after a placement reset, and the notification that tells it.
     void FinishCharacterReset(CCharacter& character, const char* noticeUtf8);
-    // Operation mode 0 without a headset: the held keys move and turn the camera.
-    void MoveCamera(const platform::CInputState& keys, double elapsedSeconds);
     bool LoadLoadingIcon();
     CCharacter* GetCharacter(int32_t character);
     // ShowError with the message translated and the reason on the next line.
@@ -377,4 +394,6 @@ private:
     double m_sceneTime = 0.0;
     // Debug views.
     SDebugViewSwitches m_debugViews;
+    // Keys, buttons and the operation modes.
+    std::unique_ptr<CSceneCommands> m_commands;
 };

@@ -15,6 +15,9 @@ public:
     bool Init() override;
     bool IsInitialized() const override { return false; }
     const std::string& GetErrorText() const override { return m_errorText; }
+    bool GetMirror() const override { return false; }
+    void SetMirror(bool) override {}
+    void RecenterTracking() override {}
 
 private:
     EVRRuntime m_runtime;

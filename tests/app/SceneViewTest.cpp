@@ -374,11 +374,11 @@ TEST_F(SceneViewTest, ASavedSceneHoldsWhatWasLoadedAndStepsThroughTheSceneFolder
     EXPECT_THAT(m_scene.GetNotificationText(), testing::StartsWith("SaveError current scene\n["));
     EXPECT_EQ(m_scene.GetCurrentScenePath(), second);
 
-    // Two scene files: the next and the previous of either is the other one.
-    ASSERT_TRUE(m_scene.LoadNextScene());
+    // Two scene files: the next (Page Down) and the previous (Page Up) of either is the other.
+    m_scene.ExecuteKeyCommand(platform::kVkNext);
     EXPECT_EQ(m_scene.GetCurrentScenePath(), first);
     EXPECT_EQ(m_scene.GetNotificationText(), Sjis("次のシーン") + "\n[first]");
-    ASSERT_TRUE(m_scene.LoadPreviousScene());
+    m_scene.ExecuteKeyCommand(platform::kVkPrior);
     EXPECT_EQ(m_scene.GetCurrentScenePath(), second);
     EXPECT_EQ(m_scene.GetNotificationText(), Sjis("前のシーン") + "\n[second]");
 }

@@ -1,0 +1,513 @@
+// The keyboard commands, the held keys and the operation modes as the user meets them: keys let
+// go on the running scene view, and what the scene shows and holds afterwards.
+#include "ReferenceFrame.h"
+#include "SceneViewFixture.h"
+#include "TestData.h"
+
+#include "app/VRDevice.h"
+#include "character/Character.h"
+#include "character/CharacterManager.h"
+#include "graph/RenderParam.h"
+#include "model/PolyBone.h"
+#include "model/PolyObject.h"
+#include "motion/PolyMotion.h"
+#include "platform/KeyMapping.h"
+#include "sound/SoundBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+
+namespace {
+
+using namespace test;
+
+const char* const kGene = "gene/Gene_light.pmx";
+const char* const kApology = "gene/motion/22_apology.vmd";
+constexpr int32_t kVkF8 = platform::kVkF1 + 7;
+constexpr uint8_t kDown = platform::CInputState::kDown;
+
+class SceneCommandsTest : public SceneViewTest {
+protected:
+    void Start(IVRDevice* vrDevice = nullptr, int32_t languageIndex = 0)
+    {
+        ASSERT_TRUE(m_scene.Initialize(&m_window, kWidth, kHeight, CSceneView::kRunWindow, 0, 1, 1,
+                                       0, vrDevice, nullptr, languageIndex))
+            << text::Cp932ToUtf8(m_scene.GetErrorText());
+        m_scene.DismissError();  // this program folder has no default field
+    }
+    CCharacter& LoadGene()
+    {
+        EXPECT_TRUE(m_scene.LoadCharacterModel(0, TestDataInternalPath(kGene), false));
+        EXPECT_FALSE(m_scene.IsErrorShown()) << text::Cp932ToUtf8(m_scene.GetShownErrorText());
+        return *m_scene.GetSelectedCharacter();
+    }
+    // The key pressed and let go, and the notification it left (empty for none).
+    std::string Press(int32_t key)
+    {
+        m_scene.ShowNotification("");
+        m_scene.ExecuteKeyCommand(key);
+        return text::Cp932ToUtf8(m_scene.GetNotificationText());
+    }
+    void Hold(int32_t key, double seconds = 0.05)
+    {
+        m_keys.Clear();
+        m_keys[key] = kDown;
+        ASSERT_TRUE(FrameAfter(seconds));
+        m_keys.Clear();
+    }
+    CSceneCommands& Commands() { return m_scene.GetCommands(); }
+};
+
+// Every toggle of the key table: the state it changes and the notification it shows.
+TEST_F(SceneCommandsTest, EachToggleKeyChangesItsStateAndSaysSo)
+{
+    Start();
+    CCharacter& gene = LoadGene();
+    const CRenderParam& param = m_scene.GetRenderParam();
+    const CConfig& config = m_scene.GetConfig();
+    struct SRow {
+        int32_t key;
+        const char* notification;
+        std::function<bool()> isChanged;
+    };
+    const SRow rows[] = {
+        {'B', "こっちを見る", [&] { return gene.GetInteraction().isLookAtMe; }},
+        {'B', "こっちを見ない", [&] { return !gene.GetInteraction().isLookAtMe; }},
+        {'C', "カメラ回転補正 off", [&] { return !config.cameraRotationCorrection; }},
+        {'C', "カメラ回転補正 on", [&] { return config.cameraRotationCorrection; }},
+        {'K', "レリーフマッピング off", [&] { return param.reliefMappingOn == 0; }},
+        {'L', "ライトスキャタリング off", [&] { return param.lightScatteringOn == 0; }},
+        {'L', "ライトスキャタリング on", [&] { return param.lightScatteringOn == 1; }},
+        {'U', "トーンマッピング off", [&] { return param.toneMappingOn == 0; }},
+        {'Y', "物理エンジン off", [&] { return !m_scene.IsPhysicsOn(); }},
+        {'Y', "物理エンジン on", [&] { return m_scene.IsPhysicsOn(); }},
+        {'J', "MMDレンダリング",
+         [&] {
+             return param.physicallyBased == 0 && param.lightColour[0] == 154.0f / 255.0f &&
+                    param.lightColour[2] == 154.0f / 255.0f && param.lightColour[3] == 1.0f &&
+                    param.shadowRate == 0.8f && param.outlineOn == 1;
+         }},
+        {'J', "物理ベースレンダリング",
+         [&] {
+             return param.physicallyBased == 1 && param.lightColour[1] == 1.0f &&
+                    param.shadowRate == 0.55f && param.outlineOn == 0;
+         }},
+        {'O', "キャラクター移動モード",
+         [&] { return Commands().GetOperationMode() == CSceneCommands::kCharacterMove; }},
+        {platform::kVkInsert, "LeapMotionGripLock left",
+         [&] { return Commands().GetLeapMotionGripLock() == CSceneCommands::kGripLockLeft; }},
+        {platform::kVkInsert, "LeapMotionGripLock right",
+         [&] { return Commands().GetLeapMotionGripLock() == CSceneCommands::kGripLockRight; }},
+        {platform::kVkInsert, "LeapMotionGripLock none",
+         [&] { return Commands().GetLeapMotionGripLock() == CSceneCommands::kGripLockNone; }},
+        {platform::kVkF1, "", [&] { return m_scene.IsHelpShown(); }},
+        {platform::kVkF1, "", [&] { return !m_scene.IsHelpShown(); }},
+        {'V', "物理エンジンの初期化", [] { return true; }},
+        // Nothing to fire with while the fluid is switched off, and nothing to clear.
+        {'Z', "", [&] { return !m_scene.IsErrorShown(); }},
+        {'X', "", [&] { return !m_scene.IsErrorShown(); }},
+        // Without a headset, M and N have no target.
+        {'M', "", [] { return true; }},
+        {'N', "", [] { return true; }},
+    };
+    for (const SRow& row : rows) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(row.key)) + " " + row.notification);
+        EXPECT_EQ(Press(row.key), row.notification);
+        EXPECT_TRUE(row.isChanged());
+    }
+}
+
+TEST_F(SceneCommandsTest, ShadowModeCyclesAndAllSetsEveryCharactersFlag)
+{
+    Start();
+    LoadGene();
+    m_scene.GetCharacterManager()->AddCharacter(true);
+    ASSERT_EQ(m_scene.GetCharacterManager()->GetCount(), 2u);
+    auto flags = [&] {
+        return std::string{
+            m_scene.GetCharacterManager()->GetCharacter(0)->GetShadowFlag() ? '1' : '0',
+            m_scene.GetCharacterManager()->GetCharacter(1)->GetShadowFlag() ? '1' : '0'};
+    };
+    m_scene.SetShadowMode(0);
+    EXPECT_EQ(Press('H'), "シャドウ on");
+    EXPECT_EQ(m_scene.GetShadowMode(), 1u);
+    EXPECT_EQ(m_scene.GetRenderParam().shadowOn, 1);
+    EXPECT_EQ(flags(), "00");
+    EXPECT_EQ(Press('H'), "シャドウ all");
+    EXPECT_EQ(m_scene.GetShadowMode(), 2u);
+    EXPECT_EQ(flags(), "11");
+    EXPECT_EQ(Press('H'), "シャドウ off");
+    EXPECT_EQ(m_scene.GetShadowMode(), 0u);
+    EXPECT_EQ(m_scene.GetRenderParam().shadowOn, 0);
+    EXPECT_EQ(flags(), "00");
+}
+
+// Without a hand source the Leap Motion mode is skipped: field move goes back to camera move.
+TEST_F(SceneCommandsTest, OperationModesCycleWithoutTheLeapMotionMode)
+{
+    Start();
+    const char* const names[] = {"キャラクター移動モード",
+                                 "キャラクター回転モード",
+                                 "キャラクターボーン回転操作モード",
+                                 "キャラクターボーン移動操作モード",
+                                 "フィールド移動モード",
+                                 "カメラ移動モード"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(Press('O'), names[i]);
+        EXPECT_EQ(Commands().GetOperationMode(), (i + 1) % 6);
+    }
+}
+
+// Without a Leap Motion device or a headset camera every F8 ends in the hidden mode.
+TEST_F(SceneCommandsTest, VRCameraDisplayFallsBackToHiddenWithoutSources)
+{
+    Start();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Press(kVkF8), "ＶＲカメラ非表示");
+        EXPECT_EQ(Commands().GetVRCameraDisplay(), CSceneCommands::kVRCameraHidden);
+    }
+}
+
+TEST_F(SceneCommandsTest, MorphingModeRefusesTheGraphicsCardWithoutComputeShaders)
+{
+    Start();
+    const std::string refusal =
+        "このハードウェアではComputeShader5.0を利用できないためGPUモーフィングを利用できません";
+    m_scene.SetMorphingMode(0);
+    EXPECT_EQ(Press('I'), "モーフィング CPU");
+    EXPECT_EQ(m_scene.GetMorphingMode(), 1);
+    if (m_scene.GetGraph()->HasComputeShader50()) {
+        EXPECT_EQ(Press('I'), "モーフィング GPU");
+        EXPECT_EQ(m_scene.GetMorphingMode(), 2);
+        EXPECT_EQ(Press('I'), "モーフィング なし");
+        EXPECT_FALSE(m_scene.IsErrorShown());
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Press('I'), "");
+        EXPECT_EQ(m_scene.GetMorphingMode(), 1);
+        EXPECT_TRUE(m_scene.IsErrorShown());
+        EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()), refusal);
+        m_scene.DismissError();
+    }
+}
+
+TEST_F(SceneCommandsTest, FireFluidIsRefusedWithoutComputeShaders)
+{
+    Start();
+    m_scene.GetConfig().fluidEnabled = true;
+    EXPECT_EQ(Press('Z'), "");
+    if (m_scene.GetGraph()->HasComputeShader50()) {
+        EXPECT_FALSE(m_scene.IsErrorShown());
+    } else {
+        EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()),
+                  "このハードウェアではComputeShader5.0を利用できないため流体を発射できません");
+    }
+}
+
+// P pauses every character's motion with its sound and starts it again where it stopped.
+TEST_F(SceneCommandsTest, MotionPlaybackPausesAndResumesTheMotion)
+{
+    Start();
+    CCharacter& gene = LoadGene();
+    ASSERT_TRUE(m_scene.LoadCharacterMotion(TestDataInternalPath(kApology)));
+    CPolyMotion* motion = gene.GetModel().GetCurrentMotion();
+    ASSERT_NE(motion, nullptr);
+    ASSERT_TRUE(motion->IsPlaying());
+    ASSERT_TRUE(FrameAfter(0.05));
+    EXPECT_EQ(Press('P'), "モーション停止");
+    EXPECT_FALSE(motion->IsPlaying());
+    const double pausedAt = motion->GetTime();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(FrameAfter(0.05));
+    EXPECT_EQ(motion->GetTime(), pausedAt);
+    EXPECT_EQ(Press('P'), "モーション再生");
+    ASSERT_TRUE(FrameAfter(0.05));
+    EXPECT_NEAR(motion->GetTime(), pausedAt + 50.0, 1e-6);
+}
+
+// 1 and 2 move the selected character's voice a tenth of a second back and forward.
+TEST_F(SceneCommandsTest, VoiceSeekMovesTheVoiceByATenthOfASecond)
+{
+    Start();
+    LoadGene();
+    ASSERT_TRUE(m_scene.LoadVoice(kWave));
+    sound::CSoundBuffer* voice = m_scene.GetSelectedCharacter()->GetVoice();
+    ASSERT_NE(voice, nullptr);
+    ASSERT_TRUE(voice->IsPlaying());
+    const int64_t tenth = voice->GetSampleRate() / 10;
+    std::vector<float> mixed(2 * 4800);
+    ASSERT_TRUE(m_scene.RenderSound(mixed.data(), 4800));
+    const int64_t start = voice->GetPlayPosition();
+    Press('2');
+    Press('2');
+    EXPECT_EQ(static_cast<int64_t>(voice->GetPlayPosition()), start + 2 * tenth);
+    Press('1');
+    EXPECT_EQ(static_cast<int64_t>(voice->GetPlayPosition()), start + tenth);
+}
+
+// Held W walks 1 m/s; Shift three times, Ctrl half, both one and a half times as fast.
+TEST_F(SceneCommandsTest, ModifiersScaleTheMovement)
+{
+    Start();
+    struct SCase {
+        bool isShift;
+        bool isCtrl;
+        float factor;
+    };
+    for (const SCase& c : {SCase{false, false, 1.0f}, SCase{true, false, 3.0f},
+                           SCase{false, true, 0.5f}, SCase{true, true, 1.5f}}) {
+        m_scene.GetCamera().SetPosition({0.0f, 1.0f, 0.0f});
+        m_keys.Clear();
+        m_keys['W'] = kDown;
+        if (c.isShift) m_keys[platform::kVkShift] = kDown;
+        if (c.isCtrl) m_keys[platform::kVkControl] = kDown;
+        ASSERT_TRUE(FrameAfter(0.05));
+        EXPECT_NEAR(m_scene.GetCamera().GetPosition().z, 0.05f * c.factor, 1e-6)
+            << c.isShift << c.isCtrl;
+    }
+}
+
+// In character move mode W walks Gene away from the camera and E turns her right at twice the
+// camera's rate; in character rotate mode T tips her forward about the camera's side axis.
+TEST_F(SceneCommandsTest, CharacterModesMoveAndTurnTheSelectedCharacter)
+{
+    Start();
+    CCharacter& gene = LoadGene();
+    Press('O');
+    Hold('W');
+    EXPECT_NEAR(gene.GetPosition().z, 0.05f, 1e-6);
+    EXPECT_EQ(m_scene.GetCamera().GetPosition().z, CSceneView::kCameraStartZ);
+    Hold('E');  // 60 degrees a second for 50 ms, doubled
+    const float angle = 6.0f * std::numbers::pi_v<float> / 180.0f;
+    EXPECT_NEAR(gene.GetRotation().y, std::sin(angle / 2), 1e-5);
+    EXPECT_NEAR(gene.GetRotation().w, std::cos(angle / 2), 1e-5);
+
+    gene.SetRotation(0.0f, 0.0f, 0.0f);
+    Press('O');
+    Hold('T');
+    const float pitch = 3.0f * std::numbers::pi_v<float> / 180.0f;
+    EXPECT_NEAR(std::fabs(gene.GetRotation().x), std::sin(pitch / 2), 1e-5);
+    EXPECT_NEAR(gene.GetRotation().y, 0.0f, 1e-6);
+}
+
+// A vector turned by `angle` radians about the unit axis `n`, right-hand rule in the axes'
+// own handedness.
+geometry::SVector3 Turned(const geometry::SVector3& v, const geometry::SVector3& n, float angle)
+{
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float d = n.x * v.x + n.y * v.y + n.z * v.z;
+    const geometry::SVector3 cross{n.y * v.z - n.z * v.y, n.z * v.x - n.x * v.z,
+                                   n.x * v.y - n.y * v.x};
+    return {v.x * c + cross.x * s + n.x * d * (1 - c), v.y * c + cross.y * s + n.y * d * (1 - c),
+            v.z * c + cross.z * s + n.z * d * (1 - c)};
+}
+
+// Bone rotate mode turns Gene's selected left arm about the camera's axes: the elbow swings
+// about the shoulder. A turn of a uses the quaternion (n sin a, cos a), a rotation by 2a.
+TEST_F(SceneCommandsTest, BoneRotateTurnsTheSelectedBoneAboutTheViewAxes)
+{
+    Start();
+    CCharacter& gene = LoadGene();
+    m_scene.SelectBone(Sjis("左腕"));
+    for (int i = 0; i < 3; ++i) Press('O');
+    ASSERT_EQ(Commands().GetOperationMode(), CSceneCommands::kCharacterBoneRotate);
+    ASSERT_TRUE(FrameAfter(0.05));
+    const CPolySkeleton& skeleton = gene.GetModel().GetSkeleton();
+    const CPolyBone* arm = skeleton.FindBone(Sjis("左腕"));
+    const CPolyBone* elbow = skeleton.FindBone(Sjis("左ひじ"));
+    ASSERT_NE(arm, nullptr);
+    ASSERT_NE(elbow, nullptr);
+
+    const float r = 3.0f * std::numbers::pi_v<float> / 180.0f;  // 60°/s for 50 ms
+    const float roll = std::numbers::pi_v<float> / 6.0f * 0.05f;
+    struct SCase {
+        int32_t key;
+        geometry::SVector3 axis;
+        float a;
+    };
+    // In an order where no turn undoes the one before, so that each turn is checked about the
+    // camera's axis and not about the arm's own turned axes.
+    const SCase cases[] = {
+        {'Q', {0, 1, 0}, r},  {'T', {1, 0, 0}, r},  {'A', {0, 0, 1}, roll},
+        {'E', {0, 1, 0}, -r}, {'G', {1, 0, 0}, -r}, {'D', {0, 0, 1}, -roll},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.key)));
+        const geometry::SVector3 before = elbow->GetWorldPosition() - arm->GetWorldPosition();
+        Hold(c.key);
+        const geometry::SVector3 after = elbow->GetWorldPosition() - arm->GetWorldPosition();
+        const geometry::SVector3 expected = Turned(before, c.axis, 2.0f * c.a);
+        EXPECT_NEAR(after.x, expected.x, 1e-4);
+        EXPECT_NEAR(after.y, expected.y, 1e-4);
+        EXPECT_NEAR(after.z, expected.z, 1e-4);
+        EXPECT_TRUE(arm->isPoseLocked);
+    }
+    // Forward and up do nothing in this mode.
+    const geometry::SVector3 before = elbow->GetWorldPosition();
+    Hold('W');
+    Hold('R');
+    EXPECT_NEAR(elbow->GetWorldPosition().x, before.x, 1e-6);
+    EXPECT_NEAR(elbow->GetWorldPosition().y, before.y, 1e-6);
+}
+
+// Bone move mode shifts the selected bone along the camera's axes; with a turned character the
+// offset still follows the camera, not the character.
+TEST_F(SceneCommandsTest, BoneMoveShiftsTheSelectedBoneAlongTheViewAxes)
+{
+    Start();
+    CCharacter& gene = LoadGene();
+    gene.SetRotation(0.0f, std::numbers::pi_v<float> / 2.0f, 0.0f);
+    m_scene.SelectBone(Sjis("左腕"));
+    for (int i = 0; i < 4; ++i) Press('O');
+    ASSERT_EQ(Commands().GetOperationMode(), CSceneCommands::kCharacterBoneMove);
+    ASSERT_TRUE(FrameAfter(0.05));
+    const CPolyBone* elbow = gene.GetModel().GetSkeleton().FindBone(Sjis("左ひじ"));
+    ASSERT_NE(elbow, nullptr);
+    auto scenePosition = [&] {
+        return geometry::TransformCoord(elbow->GetWorldPosition(),
+                                        gene.GetModel().GetWorldMatrix());
+    };
+    struct SCase {
+        int32_t key;
+        geometry::SVector3 offset;
+    };
+    // 1 m/s and 60°/s for 50 ms; pitch moves by the angle in degrees over 60.
+    const SCase cases[] = {{'W', {0, 0, 0.05f}}, {'S', {0, 0, -0.05f}}, {'A', {-0.05f, 0, 0}},
+                           {'D', {0.05f, 0, 0}}, {'T', {0, 0.05f, 0}},  {'G', {0, -0.05f, 0}}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(1, static_cast<char>(c.key)));
+        const geometry::SVector3 before = scenePosition();
+        Hold(c.key);
+        const geometry::SVector3 moved = scenePosition() - before;
+        EXPECT_NEAR(moved.x, c.offset.x, 1e-4);
+        EXPECT_NEAR(moved.y, c.offset.y, 1e-4);
+        EXPECT_NEAR(moved.z, c.offset.z, 1e-4);
+    }
+}
+
+// Without a selected bone, or with a name the model lacks, the bone modes move nothing.
+TEST_F(SceneCommandsTest, BoneModesWithoutASelectedBoneDoNothing)
+{
+    Start();
+    CCharacter& gene = LoadGene();
+    for (int i = 0; i < 3; ++i) Press('O');
+    for (const char* bone : {"", "no such bone"}) {
+        m_scene.SelectBone(bone);
+        Hold('Q');
+        Press('O');
+        Hold('W');
+        for (int i = 0; i < 6; ++i) Press('O');  // round to bone rotate again
+        for (size_t i = 0; i < gene.GetModel().GetSkeleton().GetBoneCount(); ++i)
+            EXPECT_FALSE(gene.GetModel().GetSkeleton().GetBone(i).isPoseLocked);
+    }
+}
+
+// Field move mode carries the field along the camera's axes.
+TEST_F(SceneCommandsTest, FieldMoveModeMovesTheField)
+{
+    Start();
+    ASSERT_TRUE(m_scene.LoadField(TestDataInternalPath(kGene), false, true));
+    for (int i = 0; i < 5; ++i) Press('O');
+    ASSERT_EQ(Commands().GetOperationMode(), CSceneCommands::kFieldMove);
+    Hold('D');
+    EXPECT_NEAR(m_scene.GetFieldPosition().x, 0.05f, 1e-6);
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().x, 0.0f, 1e-6);
+}
+
+// A headset that is not there answers nothing; one that is initialised mirrors and recentres.
+class CTestVRDevice : public IVRDevice {
+public:
+    bool Init() override { return true; }
+    bool IsInitialized() const override { return true; }
+    const std::string& GetErrorText() const override { return m_errorText; }
+    bool GetMirror() const override { return m_isMirror; }
+    void SetMirror(bool isOn) override { m_isMirror = isOn; }
+    void RecenterTracking() override { ++m_recenterCount; }
+
+    bool m_isMirror = false;
+    int m_recenterCount = 0;
+    std::string m_errorText;
+};
+
+TEST_F(SceneCommandsTest, MirrorAndRecentreReachAnInitialisedHeadset)
+{
+    CTestVRDevice device;
+    Start(&device);
+    EXPECT_EQ(Press('M'), "Oculusミラーモード切り替え");
+    EXPECT_TRUE(device.m_isMirror);
+    Press('M');
+    EXPECT_FALSE(device.m_isMirror);
+    EXPECT_EQ(Press('N'), "Oculusセンター位置初期化");
+    EXPECT_EQ(device.m_recenterCount, 1);
+}
+
+// The help text in each interface language, as a 320 x 240 window shows it.
+class CHelpWindow : public platform::CWindowImp {
+public:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 240;
+    CHelpWindow()
+    {
+        m_className = "SceneCommandsHelpTest";
+        m_title = "SceneCommandsHelpTest";
+        m_width = kWidth;
+        m_height = kHeight;
+    }
+};
+
+TEST(SceneCommandsHelpTest, HelpTextInEachLanguage)
+{
+    CProgramFolder folder;
+    for (int language = 0; language < 3; ++language) {
+        SCOPED_TRACE(language);
+        CHelpWindow window;
+        ASSERT_TRUE(window.CreateWindowImp());
+        CSceneView scene;
+        scene.SetSoundLoopback(48000);
+        scene.GetFrameClock().SetManual(true);
+        ASSERT_TRUE(scene.Initialize(&window, CHelpWindow::kWidth, CHelpWindow::kHeight,
+                                     CSceneView::kRunWindow, 0, 1, 1, 0, nullptr, nullptr,
+                                     language));
+        scene.DismissError();  // this program folder has no default field
+        scene.ExecuteKeyCommand(platform::kVkF1);
+        ASSERT_TRUE(scene.IsHelpShown());
+        ASSERT_TRUE(scene.RenderFrame(0.0));
+        CSurface frame;
+        ASSERT_TRUE(frame.Create(CHelpWindow::kWidth, CHelpWindow::kHeight, 32));
+        ASSERT_TRUE(scene.GetGraph()->ReadBackBuffer(frame));
+        ExpectLikeReferenceFrame(frame, "HelpText_" + std::to_string(language) + "_320x240");
+        scene.Shutdown();
+        window.DestroyWindowImp();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Before the scene view has a device, no command has a target to reach or a notification to
+// show: every key is safe, and the toggles still change their state.
+TEST(SceneCommandsWithoutDeviceTest, EveryKeyIsSafeAndTogglesStillToggle)
+{
+    test::CProgramFolder folder;
+    CSceneView scene;
+    const bool wasPhysicsOn = scene.IsPhysicsOn();
+    const uint8_t wasScattering = scene.GetRenderParam().lightScatteringOn;
+    for (int32_t key = 0; key < 256; ++key) {
+        // Y and L are pressed on their own below.
+        if (key == 'Y' || key == 'L') continue;
+        scene.ExecuteKeyCommand(key);
+    }
+    scene.ExecuteKeyCommand('Y');
+    scene.ExecuteKeyCommand('L');
+    EXPECT_EQ(scene.IsPhysicsOn(), !wasPhysicsOn);
+    EXPECT_NE(scene.GetRenderParam().lightScatteringOn, wasScattering);
+    EXPECT_EQ(scene.GetCharacterManager(), nullptr);
+}
+
+}  // namespace
