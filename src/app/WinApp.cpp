@@ -231,12 +231,15 @@ int64_t CWinApp::WindowProc(uint32_t message, uint64_t wParam, int64_t lParam)
         case platform::kWmSize:
             OnSize(wParam, lParam);
             return 0;
+        // Keys reach only the active window: one let go while another window is active does
+        // nothing.
         case platform::kWmKeyDown:
+            if (!IsActive()) return 0;
             if (wParam == platform::kVkUp) m_sceneView.MenuCursorUp();
             if (wParam == platform::kVkDown) m_sceneView.MenuCursorDown();
             return 0;
         case platform::kWmKeyUp:
-            m_sceneView.ExecuteKeyCommand(static_cast<int32_t>(wParam));
+            if (IsActive()) m_sceneView.ExecuteKeyCommand(static_cast<int32_t>(wParam));
             return 0;
         case platform::kWmMouseMove:
         case platform::kWmLButtonDblClk:

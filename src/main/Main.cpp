@@ -4,6 +4,8 @@
 #include "platform/EventInjection.h"
 #include "platform/VideoDriver.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 
 namespace {
@@ -24,7 +26,10 @@ void DriveHeadless(CWinApp& app)
         if (frame == kHeadlessDialogFrames) platform::PushKeyPress(windowId, "Return");
     });
     app.SetFrameHook([&app](uint64_t pass) {
-        if (pass == kHeadlessFrames) platform::PushKeyPress(app.GetWindowId(), "Escape");
+        if (pass != kHeadlessFrames) return;
+        // Keys reach only the active window; the offscreen window is never focused by itself.
+        platform::PushWindowEvent(app.GetWindowId(), SDL_WINDOWEVENT_FOCUS_GAINED);
+        platform::PushKeyPress(app.GetWindowId(), "Escape");
     });
 }
 

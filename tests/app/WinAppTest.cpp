@@ -29,14 +29,21 @@ protected:
     }
 
     // Runs the application; at the pass given as key, the step runs (it may check what the
-    // previous frame saw and push further events). After the last step Esc is pressed.
+    // previous frame saw and push further events). The window is active from the first pass, as
+    // a window the user just opened is. After the last step the window is made active again
+    // and Esc is pressed.
     bool RunWithSteps(const std::string& commandLine, std::map<uint64_t, Step> steps)
     {
         uint64_t last = steps.empty() ? 0 : steps.rbegin()->first;
         m_app.SetFrameHook([&, last](uint64_t pass) {
+            if (pass == 0)
+                platform::PushWindowEvent(m_app.GetWindowId(), SDL_WINDOWEVENT_FOCUS_GAINED);
             auto step = steps.find(pass);
             if (step != steps.end()) step->second(m_app);
-            if (pass == last + 1) platform::PushKeyPress(m_app.GetWindowId(), "Escape");
+            if (pass == last + 1) {
+                platform::PushWindowEvent(m_app.GetWindowId(), SDL_WINDOWEVENT_FOCUS_GAINED);
+                platform::PushKeyPress(m_app.GetWindowId(), "Escape");
+            }
             // A run that stopped answering Esc fails instead of hanging.
             if (pass > last + 200) ADD_FAILURE() << "Esc did not end the run";
             if (pass > last + 200)
@@ -82,6 +89,30 @@ TEST_F(WinAppTest, KeysReachTheFrameOnlyWhileTheWindowIsActive)
               platform::PushKey(app.GetWindowId(), "B", true);
           }},
          {3, [](CWinApp& app) { EXPECT_TRUE(app.GetInputState().IsClear()); }}});
+    EXPECT_TRUE(isRunComplete);
+}
+
+// A key let go while another window is active runs no command; once active again it does.
+TEST_F(WinAppTest, KeyCommandsRunOnlyWhileTheWindowIsActive)
+{
+    uint32_t startMode = 0;
+    const bool isRunComplete = RunWithSteps(
+        "-nostartupdlg",
+        {{1,
+          [&](CWinApp& app) {
+              startMode = app.GetSceneView().GetShadowMode();
+              platform::PushWindowEvent(app.GetWindowId(), SDL_WINDOWEVENT_FOCUS_LOST);
+              platform::PushKeyPress(app.GetWindowId(), "H");
+          }},
+         {2,
+          [&](CWinApp& app) {
+              EXPECT_EQ(app.GetSceneView().GetShadowMode(), startMode);
+              platform::PushWindowEvent(app.GetWindowId(), SDL_WINDOWEVENT_FOCUS_GAINED);
+              platform::PushKeyPress(app.GetWindowId(), "H");
+          }},
+         {3, [&](CWinApp& app) {
+              EXPECT_EQ(app.GetSceneView().GetShadowMode(), (startMode + 1) % 3);
+          }}});
     EXPECT_TRUE(isRunComplete);
 }
 
