@@ -55,8 +55,14 @@ bool CGraph::Init(platform::CGLWindow* window, int width, int height, bool windo
         ReleaseDevice();
         return Fail("OpenGL 4.5 is not available");
     }
-    m_computeShader50 =
-        version >= 43 && (version >= 46 || epoxy_has_gl_extension("GL_ARB_gl_spirv"));
+    // Every shader is SPIR-V: without it nothing could be drawn, and the first shader would
+    // stop the program.
+    const bool hasSpirv = version >= 46 || epoxy_has_gl_extension("GL_ARB_gl_spirv");
+    if (!hasSpirv) {
+        ReleaseDevice();
+        return Fail("SPIR-V shaders are not available (OpenGL 4.6 or GL_ARB_gl_spirv)");
+    }
+    m_computeShader50 = version >= 43 && hasSpirv;
 
     m_width = width;
     m_height = height;

@@ -159,4 +159,18 @@ TEST_F(ProgramTest, FailedStartEndsWithMinusOne)
         << result.errors;
 }
 
+// A graphics driver without SPIR-V shaders cannot draw: the start fails with the device error
+// instead of stopping at the first shader.
+TEST_F(ProgramTest, DriverWithoutSpirvShadersFailsTheStart)
+{
+    setenv("MESA_GL_VERSION_OVERRIDE", "4.5", 1);
+    setenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_gl_spirv", 1);
+    const SProcessResult result =
+        RunProgram(m_program, {"-nostartupdlg"}, m_otherFolder.GetOsPath());
+    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    unsetenv("MESA_EXTENSION_OVERRIDE");
+    EXPECT_EQ(result.exitCode, 255) << result.errors;
+    EXPECT_NE(result.errors.find("Direct3D"), std::string::npos) << result.errors;
+}
+
 }  // namespace
