@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -172,41 +173,49 @@ TEST_F(SceneCommandsTest, VRCameraDisplayFallsBackToHiddenWithoutSources)
     }
 }
 
-TEST_F(SceneCommandsTest, MorphingModeRefusesTheGraphicsCardWithoutComputeShaders)
+// I cycles none, CPU, GPU. (Every shader needs SPIR-V, which brings compute shaders, so a
+// device that draws at all can morph on the graphics card.)
+TEST_F(SceneCommandsTest, MorphingModeCycles)
 {
     Start();
-    const std::string refusal =
-        "このハードウェアではComputeShader5.0を利用できないためGPUモーフィングを利用できません";
+    ASSERT_TRUE(m_scene.GetGraph()->HasComputeShader50());
     m_scene.SetMorphingMode(0);
     EXPECT_EQ(Press('I'), "モーフィング CPU");
     EXPECT_EQ(m_scene.GetMorphingMode(), 1);
-    if (m_scene.GetGraph()->HasComputeShader50()) {
-        EXPECT_EQ(Press('I'), "モーフィング GPU");
-        EXPECT_EQ(m_scene.GetMorphingMode(), 2);
-        EXPECT_EQ(Press('I'), "モーフィング なし");
-        EXPECT_FALSE(m_scene.IsErrorShown());
-        return;
-    }
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Press('I'), "");
-        EXPECT_EQ(m_scene.GetMorphingMode(), 1);
-        EXPECT_TRUE(m_scene.IsErrorShown());
-        EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()), refusal);
-        m_scene.DismissError();
-    }
+    EXPECT_EQ(Press('I'), "モーフィング GPU");
+    EXPECT_EQ(m_scene.GetMorphingMode(), 2);
+    EXPECT_EQ(Press('I'), "モーフィング なし");
+    EXPECT_EQ(m_scene.GetMorphingMode(), 0);
+    EXPECT_FALSE(m_scene.IsErrorShown());
 }
 
-TEST_F(SceneCommandsTest, FireFluidIsRefusedWithoutComputeShaders)
+// A motion whose readme forbids adult use refuses the fluid; without it the fluid is not refused
+// (the droplet itself comes with the particle fluid).
+TEST_F(SceneCommandsTest, FireFluidIsRefusedWhileAModelForbidsIt)
 {
     Start();
     m_scene.GetConfig().fluidEnabled = true;
+    LoadGene();
     EXPECT_EQ(Press('Z'), "");
-    if (m_scene.GetGraph()->HasComputeShader50()) {
-        EXPECT_FALSE(m_scene.IsErrorShown());
-    } else {
-        EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()),
-                  "このハードウェアではComputeShader5.0を利用できないため流体を発射できません");
-    }
+    EXPECT_FALSE(m_scene.IsErrorShown());
+
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_folder.GetOsPath()) / "UserFile" / "Motion" / "Forbidden";
+    fs::create_directories(folder);
+    fs::copy_file(TestDataPath(kApology), folder / "apology.vmd");
+    m_folder.WriteFile("UserFile/Motion/Forbidden/readme.txt", Sjis("R-18での利用は禁止です\n"));
+    ASSERT_TRUE(m_scene.LoadCharacterMotion("UserFile\\Motion\\Forbidden\\apology.vmd"));
+    ASSERT_TRUE(m_scene.GetSelectedCharacter()->GetModel().IsAdultUseForbidden());
+    EXPECT_EQ(Press('Z'), "");
+    EXPECT_TRUE(m_scene.IsErrorShown());
+    EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()),
+              "このモデルの読み込み時には流体機能は利用できません");
+
+    // Switched off, firing does nothing at all.
+    m_scene.DismissError();
+    m_scene.GetConfig().fluidEnabled = false;
+    Press('Z');
+    EXPECT_FALSE(m_scene.IsErrorShown());
 }
 
 // P pauses every character's motion with its sound and starts it again where it stopped.
