@@ -2,20 +2,16 @@
 
 #include "app/Config.h"
 #include "platform/InputState.h"
-#include "platform/KeyMapping.h"
 
 #include <cmath>
 
-void CInputMove::FromKeys(const platform::CInputState& keys, double elapsedSeconds,
-                          const CConfig& config)
+void CInputMove::AddKeys(const platform::CInputState& keys)
 {
     const int32_t directionKeys[kDirectionCount] = {'W', 'S', 'A', 'D', 'R',
                                                     'F', 'Q', 'E', 'T', 'G'};
     for (int i = 0; i < kDirectionCount; ++i) {
         if (keys.IsDown(directionKeys[i])) m_directions[i] = true;
     }
-    SetAmounts(elapsedSeconds, keys.IsDown(platform::kVkShift), keys.IsDown(platform::kVkControl),
-               config);
 }
 
 void CInputMove::SetAmounts(double elapsedSeconds, bool isFast, bool isSlow, const CConfig& config)

@@ -49,8 +49,8 @@ public:
         kAxisFunctionCount
     };
 
-    // The held direction keys (W S A D R F Q E T G) and the modifiers Shift and Ctrl.
-    void FromKeys(const platform::CInputState& keys, double elapsedSeconds, const CConfig& config);
+    // The held direction keys W S A D R F Q E T G.
+    void AddKeys(const platform::CInputState& keys);
     // The amounts for `elapsedSeconds`: three times the distance and twice the turn when fast,
     // half of both when slow.
     void SetAmounts(double elapsedSeconds, bool isFast, bool isSlow, const CConfig& config);

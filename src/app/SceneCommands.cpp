@@ -7,6 +7,7 @@
 #include "character/CharacterManager.h"
 #include "foundation/TextConvert.h"
 #include "graph/Graph.h"
+#include "joypad/Joystick.h"
 #include "model/PolyBone.h"
 #include "model/PolyObject.h"
 #include "motion/PolyMotion.h"
@@ -14,6 +15,7 @@
 #include "platform/KeyMapping.h"
 #include "sound/SoundBuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -395,10 +397,15 @@ void CSceneCommands::RecenterVRTracking()
 void CSceneCommands::Update(double elapsedSeconds, const platform::CInputState& keys,
                             inputdevice::CJoystick* joystick, uint32_t nowMilliseconds)
 {
-    (void)joystick;  // the joypad devices feed their button sets once they exist
     m_move = CInputMove();
     UpdateButtons(nowMilliseconds);
-    m_move.FromKeys(keys, elapsedSeconds, m_view.GetConfig());
+    bool isFast = keys.IsDown(platform::kVkShift);
+    bool isSlow = keys.IsDown(platform::kVkControl);
+    if (joystick != nullptr)
+        UpdateJoypadButtons(*joystick, elapsedSeconds, nowMilliseconds, isFast, isSlow);
+    m_move.AddKeys(keys);
+    m_move.SetAmounts(elapsedSeconds, isFast, isSlow, m_view.GetConfig());
+    if (joystick != nullptr) ApplyJoypadAxes(*joystick);
     UpdateMenuInput(keys, elapsedSeconds);
     ApplyMove();
 }
@@ -428,6 +435,131 @@ void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
     }
     if (buttons.IsPulsed(CInputButton::kMenuButton)) m_view.ToggleMenu();
     if (buttons.IsPulsed(11)) NextOperationMode();
+}
+
+void CSceneCommands::SetJoypadSettings(std::vector<joypad::CJoypadSetting> settings)
+{
+    m_joypadSettings = std::move(settings);
+    m_joypadButtons.assign(m_joypadSettings.size(), CInputButton());
+    m_joypadPrevious.assign(m_joypadSettings.size(), {});
+}
+
+void CSceneCommands::ExecuteJoypadFunction(int32_t function)
+{
+    switch (function) {
+        case 1:
+            m_view.DismissError();
+            if (m_view.IsMenuOpen()) m_view.MenuConfirm();
+            break;
+        case 2:
+            m_view.ToggleMenu();
+            break;
+        case 3:
+            m_view.SetHelpShown(!m_view.IsHelpShown());
+            break;
+        case 4:
+            NextOperationMode();
+            break;
+        case 7:
+            ToggleMotionPlayback();
+            break;
+        case 8:
+            RecenterVRTracking();
+            break;
+        case 11:
+            TogglePhysics();
+            break;
+        case 12:
+            NextMorphingMode();
+            break;
+        case 13:
+            ToggleRenderMode();
+            break;
+        case 14:
+            FireFluid();
+            break;
+        case 15:
+            ClearFluid();
+            break;
+        case 16:
+            ResetPhysics();
+            break;
+        default:
+            break;  // 0 none; 5, 6, 9 and 10 act while held
+    }
+}
+
+void CSceneCommands::UpdateJoypadButtons(const inputdevice::CJoystick& joystick,
+                                         double elapsedSeconds, uint32_t nowMilliseconds,
+                                         bool& isFast, bool& isSlow)
+{
+    using inputdevice::CJoystickDevice;
+    const int count =
+        std::min(joystick.GetDeviceCount(), static_cast<int>(m_joypadSettings.size()));
+    for (int device = 0; device < count; ++device) {
+        const joypad::CJoypadSetting& setting = m_joypadSettings[device];
+        std::array<bool, joypad::CJoypadSetting::kEntryCount> isOn{};
+        for (int entry = 1; entry < joypad::CJoypadSetting::kEntryCount; ++entry)
+            isOn[entry] = joystick.IsButtonDown(device, entry);
+        // The stick directions repeat like a controller's, for walking the menu.
+        std::array<bool, CInputButton::kButtonCount> directions{};
+        directions[CInputButton::kLeft] = isOn[CJoystickDevice::kLeftEntry];
+        directions[CInputButton::kRight] = isOn[CJoystickDevice::kRightEntry];
+        directions[CInputButton::kUp] = isOn[CJoystickDevice::kUpEntry];
+        directions[CInputButton::kDown] = isOn[CJoystickDevice::kDownEntry];
+        CInputButton& buttons = m_joypadButtons[device];
+        buttons.Update(directions, nowMilliseconds);
+        if (m_view.IsMenuOpen()) {
+            if (buttons.IsPulsed(CInputButton::kUp)) m_view.MenuCursorUp();
+            if (buttons.IsPulsed(CInputButton::kDown)) m_view.MenuCursorDown();
+            const float amount = static_cast<float>(elapsedSeconds);
+            if (buttons.IsPulsed(CInputButton::kLeft)) m_view.AdjustMenu(-amount, isSlow, isFast);
+            if (buttons.IsPulsed(CInputButton::kRight)) m_view.AdjustMenu(amount, isSlow, isFast);
+        }
+        std::array<bool, joypad::CJoypadSetting::kEntryCount>& previous = m_joypadPrevious[device];
+        for (int entry = 1; entry < joypad::CJoypadSetting::kEntryCount; ++entry) {
+            if (!isOn[entry]) continue;
+            const int32_t function = setting.inputFunctions[entry];
+            switch (function) {
+                case 5:
+                    isFast = true;
+                    break;
+                case 6:
+                    isSlow = true;
+                    break;
+                case 9:
+                    m_move.Add(CInputMove::kUp);
+                    break;
+                case 10:
+                    m_move.Add(CInputMove::kDown);
+                    break;
+                default:
+                    if (!previous[entry]) ExecuteJoypadFunction(function);
+                    break;
+            }
+        }
+        previous = isOn;
+    }
+}
+
+void CSceneCommands::ApplyJoypadAxes(const inputdevice::CJoystick& joystick)
+{
+    const bool isMenuOpen = m_view.IsMenuOpen();
+    const int count =
+        std::min(joystick.GetDeviceCount(), static_cast<int>(m_joypadSettings.size()));
+    for (int device = 0; device < count; ++device) {
+        const joypad::CJoypadSetting& setting = m_joypadSettings[device];
+        for (int axis = 0; axis < joypad::CJoypadSetting::kAxisCount; ++axis) {
+            const auto function =
+                static_cast<CInputMove::EAxisFunction>(setting.axisFunctions[axis]);
+            // Only pitch and turn stay with the sticks while the menu is open.
+            if (isMenuOpen && function != CInputMove::kAxisPitch &&
+                function != CInputMove::kAxisTurn)
+                continue;
+            m_move.ApplyAxis(function, joystick.GetAxis(device, axis),
+                             setting.deadZoneLevels[axis]);
+        }
+    }
 }
 
 void CSceneCommands::UpdateMenuInput(const platform::CInputState& keys, double elapsedSeconds)

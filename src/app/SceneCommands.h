@@ -7,6 +7,9 @@
 #include "app/InputButton.h"
 #include "app/InputMove.h"
 #include "foundation/MathTypes.h"
+#include "joypad/JoypadSetting.h"
+
+#include <array>
 
 #include <cstdint>
 #include <string_view>
@@ -47,6 +50,10 @@ public:
 
     // A key let go while the window is active: one row of the keyboard command table.
     void ExecuteKey(int32_t virtualKey);
+    // The assignment of each joystick device, in device order; one button set each.
+    void SetJoypadSettings(std::vector<joypad::CJoypadSetting> settings);
+    // A joypad button's function (1 … 16) firing; 5, 6, 9 and 10 act while held instead.
+    void ExecuteJoypadFunction(int32_t function);
     // Once a frame, first in the update: the input-button sets, the held keys and what the
     // movement moves in the current operation mode.
     void Update(double elapsedSeconds, const platform::CInputState& keys,
@@ -89,6 +96,10 @@ private:
     void NotifySwitch(const char* nameUtf8, bool isOn);
     void Notify(const char* textUtf8);
     void UpdateButtons(uint32_t nowMilliseconds);
+    // The joypads' functions and stick directions; sets the fast and slow modifiers.
+    void UpdateJoypadButtons(const inputdevice::CJoystick& joystick, double elapsedSeconds,
+                             uint32_t nowMilliseconds, bool& isFast, bool& isSlow);
+    void ApplyJoypadAxes(const inputdevice::CJoystick& joystick);
     void UpdateMenuInput(const platform::CInputState& keys, double elapsedSeconds);
     void ApplyMove();
     void MoveCamera();
@@ -113,5 +124,8 @@ private:
     geometry::SVector3 m_leapMotionOffset;
     CInputButton m_vrButtons;
     std::vector<CInputButton> m_joypadButtons;
+    std::vector<joypad::CJoypadSetting> m_joypadSettings;
+    // Each device's input entries in the previous frame, for the functions that fire on press.
+    std::vector<std::array<bool, joypad::CJoypadSetting::kEntryCount>> m_joypadPrevious;
     CInputMove m_move;
 };

@@ -15,6 +15,7 @@
 #include "foundation/Trace.h"
 #include "graph/3DShaderManager.h"
 #include "graph/Graph.h"
+#include "joypad/Joystick.h"
 #include "graph/RenderTarget.h"
 #include "graph/SpriteShader.h"
 #include "graph/TextSprite.h"
@@ -217,6 +218,7 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
         m_morphingMode = CPolyObject::kMorphCPU;
     }
     // 13. The main menu and 14. the joypad assignments join with their subsystems.
+    LoadJoypadAssignments(joystick);
 
     // 15. Text displays.
     if (!CreateTextSprites()) return false;
@@ -1135,6 +1137,23 @@ void CSceneView::ResetFieldOfView()
     // Kept in the configuration too, so that it stays after a restart.
     m_config.fieldOfView = kDefaultFieldOfView;
     m_projection.SetFieldOfView(kDefaultFieldOfView);
+}
+
+void CSceneView::LoadJoypadAssignments(inputdevice::CJoystick* joystick)
+{
+    // A damaged file leaves the assignments a new controller has.
+    m_joypadCustomize = joypad::CJoypadCustomize();
+    if (!m_joypadCustomize.Load()) m_joypadCustomize = joypad::CJoypadCustomize();
+    std::vector<joypad::CJoypadSetting> settings;
+    const int count = joystick != nullptr ? joystick->GetDeviceCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        inputdevice::CJoystickDevice& device = *joystick->GetDevice(i);
+        m_joypadCustomize.AddDevice(device.GetProductName());
+        const joypad::CJoypadSetting& setting = *m_joypadCustomize.Find(device.GetProductName());
+        device.SetUse(setting.isInUse != 0);
+        settings.push_back(setting);
+    }
+    m_commands->SetJoypadSettings(std::move(settings));
 }
 
 IVRDevice* CSceneView::GetVRDevice() const

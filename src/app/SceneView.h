@@ -14,6 +14,7 @@
 #include "foundation/MathTypes.h"
 #include "graph/Graph.h"
 #include "graph/RenderParam.h"
+#include "joypad/JoypadCustomize.h"
 #include "language/LanguageTranslator.h"
 #include "model/PolyDebugViews.h"
 #include "scenefile/SceneFileTarget.h"
@@ -45,6 +46,7 @@ class CGraph;
 class CRenderTarget;
 class CTexture;
 }  // namespace graph
+
 
 namespace inputdevice {
 class CJoystick;
@@ -283,6 +285,8 @@ private:
     void LoadFileLists();
     bool CreateViewTargets(int32_t multisampleCount);
     void UpdateLightDirection();
+    // Each controller on or off as the assignment of its model says; one button set each.
+    void LoadJoypadAssignments(inputdevice::CJoystick* joystick);
     bool UpdateFrameRateText();
     void UpdateListener();
     void UpdateNotification();
@@ -396,4 +400,5 @@ private:
     SDebugViewSwitches m_debugViews;
     // Keys, buttons and the operation modes.
     std::unique_ptr<CSceneCommands> m_commands;
+    joypad::CJoypadCustomize m_joypadCustomize;
 };

@@ -44,7 +44,7 @@ bool CWinApp::IsVRInitialized() const
 void CWinApp::Release()
 {
     m_sceneView.Shutdown();
-    m_joystick = nullptr;
+    m_joystick.reset();
     m_vrDevice.reset();
 }
 
@@ -59,6 +59,15 @@ bool CWinApp::SettleWorkingFolder()
     if (slash == std::string::npos) return false;
     folder.resize(slash == 0 ? 1 : slash);
     return chdir(folder.c_str()) == 0;
+}
+
+void CWinApp::CreateJoystick(int32_t joypadType)
+{
+    if (joypadType == 0) return;
+    m_joystick = std::make_unique<inputdevice::CJoystick>();
+    if (!m_joystick->Create(joypadType == 2) || m_joystick->GetDeviceCount() < 1) {
+        m_joystick.reset();
+    }
 }
 
 bool CWinApp::Run(std::string_view commandLine)
@@ -84,13 +93,14 @@ bool CWinApp::Run(std::string_view commandLine)
     m_multisampleCount = settings.GetMultisampleCount();
     m_leapMotionType = settings.leapMotionType;
     CreateVRDevice(isSteamVRForced, settings.languageType);
+    CreateJoystick(settings.joypadType);
 
     if (!CreateMainWindow(settings.fullScreen != 0)) {
         return platform::ShowErrorBox(text::Utf8ToCp932("ウィンドウの作成に失敗しました").c_str());
     }
     if (!m_sceneView.Initialize(this, m_clientWidth, m_clientHeight, m_runType, m_multisampleCount,
                                 settings.texFilterType, settings.sound, settings.leapMotionType,
-                                m_vrDevice.get(), m_joystick, settings.languageType)) {
+                                m_vrDevice.get(), m_joystick.get(), settings.languageType)) {
         return platform::ShowErrorBox(
             text::Utf8ToCp932("シーンビューの作成に失敗しました\n%s").c_str(),
             m_sceneView.GetErrorText().c_str());
@@ -207,8 +217,9 @@ void CWinApp::MainLoop()
 
         // Keys pressed while another window is active do nothing.
         m_inputState.Clear();
+        if (m_joystick) m_joystick->Update();
         if (IsActive()) GetKeyboardState(m_inputState);
-        if (!m_sceneView.Frame(m_inputState, m_joystick)) break;
+        if (!m_sceneView.Frame(m_inputState, m_joystick.get())) break;
         // The headset runtime paces the frames itself.
         if (IsVRInitialized()) continue;
         std::this_thread::sleep_for(std::chrono::milliseconds(pacer.Adapt(frameTime)));
@@ -292,7 +303,7 @@ void CWinApp::OnSize(uint64_t kind, int64_t lParam)
         }
     }
     // The window repaints while it is being sized.
-    m_sceneView.Frame(m_inputState, m_joystick);
+    m_sceneView.Frame(m_inputState, m_joystick.get());
 }
 
 void CWinApp::OnDropFiles(uint64_t wParam)

@@ -5,6 +5,7 @@
 
 #include "app/SceneView.h"
 #include "app/VRDevice.h"
+#include "joypad/Joystick.h"
 #include "platform/InputState.h"
 #include "platform/WindowImp.h"
 
@@ -49,12 +50,15 @@ public:
     int32_t GetMouseX() const { return m_mouseX; }
     int32_t GetMouseY() const { return m_mouseY; }
     IVRDevice* GetVRDevice() const { return m_vrDevice.get(); }
+    inputdevice::CJoystick* GetJoystick() const { return m_joystick.get(); }
     int32_t GetRunType() const { return m_runType; }
     bool IsStartupDialogShown() const { return m_isStartupDialogShown; }
 
 private:
     bool IsVRInitialized() const;
     void CreateVRDevice(bool isSteamVRForced, int32_t languageType);
+    // Joypad setting 1 or 2 (exclusive): every attached controller, or none when there is none.
+    void CreateJoystick(int32_t joypadType);
     void LoadSceneArgument(const class CCmdLineCutter& cutter);
     void MainLoop();
     void OnSize(uint64_t kind, int64_t lParam);
@@ -68,8 +72,8 @@ private:
     platform::CInputState m_inputState;
     int32_t m_mouseX = 0;
     int32_t m_mouseY = 0;
-    // Joypads arrive with the joystick layer; until then the program runs without one.
-    inputdevice::CJoystick* m_joystick = nullptr;
+    // Null unless joypads are switched on and at least one is attached.
+    std::unique_ptr<inputdevice::CJoystick> m_joystick;
 
     // Settings kept for resizing.
     int32_t m_runType = 2;

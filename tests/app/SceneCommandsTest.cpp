@@ -3,11 +3,13 @@
 #include "ReferenceFrame.h"
 #include "SceneViewFixture.h"
 #include "TestData.h"
+#include "VirtualPad.h"
 
 #include "app/VRDevice.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
 #include "graph/RenderParam.h"
+#include "joypad/Joystick.h"
 #include "model/PolyBone.h"
 #include "model/PolyObject.h"
 #include "motion/PolyMotion.h"
@@ -33,10 +35,10 @@ constexpr uint8_t kDown = platform::CInputState::kDown;
 
 class SceneCommandsTest : public SceneViewTest {
 protected:
-    void Start(IVRDevice* vrDevice = nullptr, int32_t languageIndex = 0)
+    void Start(IVRDevice* vrDevice = nullptr, inputdevice::CJoystick* joystick = nullptr)
     {
         ASSERT_TRUE(m_scene.Initialize(&m_window, kWidth, kHeight, CSceneView::kRunWindow, 0, 1, 1,
-                                       0, vrDevice, nullptr, languageIndex))
+                                       0, vrDevice, joystick, 0))
             << text::Cp932ToUtf8(m_scene.GetErrorText());
         m_scene.DismissError();  // this program folder has no default field
     }
@@ -493,6 +495,90 @@ TEST(SceneCommandsHelpTest, HelpTextInEachLanguage)
         scene.Shutdown();
         window.DestroyWindowImp();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A game pad drives the scene through the assignment of its model.
+class SceneCommandsPadTest : public SceneCommandsTest {
+protected:
+    void StartWithPad()
+    {
+        ASSERT_TRUE(m_pad.IsAttached());
+        // Exclusive use reads the pads in the background too: the offscreen window never has
+        // the focus.
+        ASSERT_TRUE(m_joystick.Create(true));
+        ASSERT_EQ(m_joystick.GetDeviceCount(), 1);
+        Start(nullptr, &m_joystick);
+    }
+    // One pass of the main loop: the pads are polled, then the frame runs.
+    void PadFrame()
+    {
+        m_joystick.Update();
+        m_scene.GetFrameClock().Advance(0.05);
+        ASSERT_TRUE(m_scene.Frame(m_keys, &m_joystick));
+    }
+
+    CVirtualPad m_pad;
+    inputdevice::CJoystick m_joystick;
+};
+
+// A new pad's button 4 switches the mode once per press; the left stick beyond its dead zone
+// (0.1) walks the camera at the speed its deflection gives: 0.55 is half speed.
+TEST_F(SceneCommandsPadTest, ButtonsFireOnPressAndSticksScaleTheSpeed)
+{
+    StartWithPad();
+    m_pad.SetButton(4, true);
+    PadFrame();
+    EXPECT_EQ(Commands().GetOperationMode(), CSceneCommands::kCharacterMove);
+    EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetNotificationText()), "キャラクター移動モード");
+    PadFrame();
+    EXPECT_EQ(Commands().GetOperationMode(), CSceneCommands::kCharacterMove);
+    m_pad.SetButton(4, false);
+    PadFrame();
+    for (int i = 0; i < 5; ++i) Commands().NextOperationMode();  // round to camera move
+    ASSERT_EQ(Commands().GetOperationMode(), CSceneCommands::kCameraMove);
+
+    const geometry::SVector3 start = m_scene.GetCamera().GetPosition();
+    m_pad.SetAxis(0, 32768 + static_cast<int32_t>(0.55 * 32768));  // sideways, right
+    PadFrame();
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().x - start.x, 0.05 * 0.5, 1e-4);
+    m_pad.SetAxis(0, 32768);
+    m_pad.SetAxis(1, 32768 - 32768);  // forward and back, fully forward
+    PadFrame();
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().z - start.z, 0.05 * (1.0 - 0.1) / 0.9, 1e-4);
+    // Within the dead zone nothing moves.
+    m_pad.SetAxis(1, 32768 + 3000);
+    const float z = m_scene.GetCamera().GetPosition().z;
+    PadFrame();
+    EXPECT_EQ(m_scene.GetCamera().GetPosition().z, z);
+}
+
+// Button 5 is the slow modifier and button 6 the fast one for the keys as well.
+TEST_F(SceneCommandsPadTest, ModifierButtonsScaleTheKeys)
+{
+    StartWithPad();
+    m_keys['W'] = kDown;
+    m_pad.SetButton(6, true);
+    const float z = m_scene.GetCamera().GetPosition().z;
+    PadFrame();
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().z - z, 0.15f, 1e-5);
+}
+
+// A model switched off in the assignment file does nothing.
+TEST_F(SceneCommandsPadTest, PadSwitchedOffInTheAssignmentFileDoesNothing)
+{
+    m_folder.WriteFile("Setting/Joypad.setting.txt", "ProductName = \"Test Pad\";\nUse = \"0\";\n");
+    StartWithPad();
+    EXPECT_FALSE(m_joystick.GetDevice(0)->IsInUse());
+    m_pad.SetButton(4, true);
+    m_pad.SetAxis(0, 65535);
+    const geometry::SVector3 start = m_scene.GetCamera().GetPosition();
+    PadFrame();
+    EXPECT_EQ(Commands().GetOperationMode(), CSceneCommands::kCameraMove);
+    EXPECT_EQ(m_scene.GetCamera().GetPosition().x, start.x);
 }
 
 }  // namespace
