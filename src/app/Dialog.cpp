@@ -52,7 +52,8 @@ int CDialog::DoModal(const std::string& caption, int width, int height,
     for (const SControlTemplate& layout : controls) {
         SControl control;
         control.layout = layout;
-        if (layout.kind == EControlKind::ComboBox) control.comboBox = std::make_unique<CComboBox>();
+        if (layout.kind == EControlKind::ComboBox || layout.kind == EControlKind::ListBox)
+            control.comboBox = std::make_unique<CComboBox>();
         if (layout.kind == EControlKind::CheckBox) control.checkBox = std::make_unique<CCheckBox>();
         m_controls.push_back(std::move(control));
     }
@@ -62,6 +63,7 @@ int CDialog::DoModal(const std::string& caption, int width, int height,
     m_result = -1;
     m_pendingCommand = 0;
     m_pendingSelectionId = 0;
+    m_timerInterval = 0;
 
     CGLWindow window;
     if (!window.Create(text::Cp932ToUtf8(caption).c_str(), width, height, true)) return -1;
@@ -92,6 +94,11 @@ int CDialog::DoModal(const std::string& caption, int width, int height,
             HandleEvent(event, windowId);
         }
         if (m_isEnded) break;
+        if (m_timerInterval != 0 && SDL_GetTicks() - m_timerLast >= m_timerInterval) {
+            m_timerLast = SDL_GetTicks();
+            OnTimer();
+            if (m_isEnded) break;
+        }
         window.MakeCurrent(context);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -176,6 +183,31 @@ CComboBox* CDialog::GetComboBox(int32_t id)
     return control != nullptr ? control->comboBox.get() : nullptr;
 }
 
+void CDialog::SetProgressRange(int32_t id, int range)
+{
+    if (SControl* control = Find(id); control != nullptr && range > 0)
+        control->progressRange = range;
+}
+
+void CDialog::SetProgressPosition(int32_t id, int position)
+{
+    if (SControl* control = Find(id)) {
+        control->progressPosition = std::clamp(position, 0, control->progressRange);
+    }
+}
+
+int CDialog::GetProgressPosition(int32_t id) const
+{
+    const SControl* control = Find(id);
+    return control != nullptr ? control->progressPosition : 0;
+}
+
+void CDialog::SetTimer(uint32_t milliseconds)
+{
+    m_timerInterval = milliseconds;
+    m_timerLast = SDL_GetTicks();
+}
+
 CCheckBox* CDialog::GetCheckBox(int32_t id)
 {
     SControl* control = Find(id);
@@ -191,7 +223,8 @@ void CDialog::SetFocus(int32_t id)
 
 bool CDialog::IsFocusable(const SControl& control) const
 {
-    return control.isEnabled && control.layout.kind != EControlKind::Label;
+    return control.isEnabled && control.layout.kind != EControlKind::Label &&
+           control.layout.kind != EControlKind::ProgressBar;
 }
 
 void CDialog::MoveFocus(int step)
@@ -330,6 +363,31 @@ void CDialog::DrawControls()
                 }
                 break;
             }
+            case EControlKind::ListBox: {
+                CComboBox& list = *control.comboBox;
+                const int selection = list.GetCurSel();
+                if (ImGui::BeginListBox("##list", size)) {
+                    for (int i = 0; i < list.GetCount(); ++i) {
+                        ImGui::PushID(i);
+                        if (ImGui::Selectable(list.GetDisplayString(i).c_str(), i == selection)) {
+                            m_focusId = layout.id;
+                            m_pendingSelectionId = layout.id;
+                            m_pendingSelection = i;
+                        }
+                        if (i == selection && selection != control.drawnSelection)
+                            ImGui::SetScrollHereY();
+                        ImGui::PopID();
+                    }
+                    control.drawnSelection = selection;
+                    ImGui::EndListBox();
+                }
+                break;
+            }
+            case EControlKind::ProgressBar:
+                ImGui::ProgressBar(static_cast<float>(control.progressPosition) /
+                                       static_cast<float>(control.progressRange),
+                                   size, "");
+                break;
             case EControlKind::Button:
             case EControlKind::DefaultButton:
                 if (ImGui::Button(control.displayText.c_str(), size)) {

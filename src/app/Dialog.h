@@ -1,8 +1,8 @@
 // A modal dialog in its own window, drawn with Dear ImGui. Its controls are laid out by a
 // template of pixel rectangles; derived dialogs react to commands (buttons, check boxes and
-// cancel) and to selection changes of combo boxes. The keyboard works as in a Windows dialog:
-// Tab and Shift+Tab move the focus, arrows change the focused combo box, Space presses the
-// focused button or check box, Return the focused or the default button, Esc cancels.
+// cancel), to selection changes of combo and list boxes and to a timer. The keyboard works as in a
+// Windows dialog: Tab and Shift+Tab move the focus, arrows change the focused combo box, Space
+// presses the focused button or check box, Return the focused or the default button, Esc cancels.
 #pragma once
 
 #include "app/CheckBox.h"
@@ -18,7 +18,7 @@ union SDL_Event;
 
 namespace platform {
 
-enum class EControlKind { Label, ComboBox, Button, DefaultButton, CheckBox };
+enum class EControlKind { Label, ComboBox, Button, DefaultButton, CheckBox, ListBox, ProgressBar };
 
 struct SControlTemplate {
     EControlKind kind = EControlKind::Label;
@@ -49,6 +49,15 @@ public:
     std::string GetDlgItemText(int32_t id) const;
     void EnableWindow(int32_t id, bool isEnabled);
     CComboBox* GetComboBox(int32_t id);
+    // A list box keeps its entries and selection as a combo box does.
+    CComboBox* GetListBox(int32_t id) { return GetComboBox(id); }
+    // Progress bars show a position within 0 … range.
+    void SetProgressRange(int32_t id, int range);
+    void SetProgressPosition(int32_t id, int position);
+    int GetProgressPosition(int32_t id) const;
+    // OnTimer runs every `milliseconds`, at most once a frame, until KillTimer.
+    void SetTimer(uint32_t milliseconds);
+    void KillTimer() { m_timerInterval = 0; }
     CCheckBox* GetCheckBox(int32_t id);
     void SetFocus(int32_t id);
     int32_t GetFocus() const { return m_focusId; }
@@ -62,6 +71,7 @@ protected:
     // the dialog with -1 unless a derived dialog handles it.
     virtual void OnCommand(int32_t id);
     virtual void OnSelChange(int32_t id) {}
+    virtual void OnTimer() {}
     // Texts (UTF-8) whose characters the dialog's font must hold besides Latin.
     virtual std::vector<std::string> GetGlyphTexts() const { return {}; }
 
@@ -73,6 +83,10 @@ private:
         bool isEnabled = true;
         std::unique_ptr<CComboBox> comboBox;
         std::unique_ptr<CCheckBox> checkBox;
+        // The list box selection last shown; a new one is scrolled into view.
+        int drawnSelection = -1;
+        int progressRange = 100;
+        int progressPosition = 0;
     };
 
     SControl* Find(int32_t id);
@@ -93,6 +107,8 @@ private:
     int32_t m_pendingCommand = 0;
     int32_t m_pendingSelectionId = 0;
     int m_pendingSelection = -1;
+    uint32_t m_timerInterval = 0;  // milliseconds, 0 when stopped
+    uint32_t m_timerLast = 0;
 };
 
 }  // namespace platform

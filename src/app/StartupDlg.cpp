@@ -1,5 +1,6 @@
 #include "app/StartupDlg.h"
 
+#include "app/JoypadCustomizeDlg.h"
 #include "app/SoundDeviceSelectDlg.h"
 #include "sound/SoundDevice.h"
 
@@ -144,8 +145,6 @@ bool CStartupDlg::OnInitDialog()
 {
     ApplyLanguage();
     SelectCurrentValues();
-    // The joypad dialog comes with the joypad layer.
-    EnableWindow(kIdJoypadCustomize, false);
     SetFocus(kIdStart);
     return true;
 }
@@ -221,6 +220,11 @@ void CStartupDlg::OnCommand(int32_t id)
         case kIdCancel:
             EndDialog(-1);
             break;
+        case kIdJoypadCustomize: {
+            CJoypadCustomizeDlg joypads;
+            joypads.ShowJoypadCustomizeDialog();
+            break;
+        }
         case kIdSoundDevice: {
             CSoundDeviceSelectDlg devices(sound::CSoundDevice::EnumerateDeviceNames());
             devices.ShowSoundDeviceSelectDialog();
