@@ -21,6 +21,7 @@
 #include "graph/TextSprite.h"
 #include "graph/Texture.h"
 #include "language/LanguageIndex.h"
+#include "menu/MainMenu.h"
 #include "model/PolyMorphWeights.h"
 #include "model/PolyObject.h"
 #include "platform/InputState.h"
@@ -219,7 +220,13 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     if (!m_graph->HasComputeShader50() && m_morphingMode == CPolyObject::kMorphDevice) {
         m_morphingMode = CPolyObject::kMorphCPU;
     }
-    // 13. The main menu and 14. the joypad assignments join with their subsystems.
+    // 13. The main menu; its failure adds no line of its own. 14. The joypad assignments join
+    // with the joypads.
+    m_mainMenu = std::make_unique<CMainMenu>(*this);
+    if (!m_mainMenu->Init(*m_graph)) {
+        TraceLine("CMainMenu::Init: %s", m_mainMenu->GetErrorText().c_str());
+        return false;
+    }
 
     // 15. Text displays.
     if (!CreateTextSprites()) return false;
@@ -385,6 +392,7 @@ void CSceneView::Shutdown()
     m_playerBodyDriver.reset();
     m_playerBody.reset();
     m_characterManager.reset();
+    m_mainMenu.reset();
     m_probeTarget.reset();
     m_shaderManager.reset();
     m_graph.reset();
@@ -522,7 +530,8 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     // 11.–13. Controllers, headset camera and hands join with their devices.
     // 14. The sky dome follows the camera.
     if (m_skyDome) m_skyDome->SetCentre(m_camera.GetPosition());
-    // 15., 16. Menu actions join with the menu.
+    // 15., 16. The menu's finished file list and its next board.
+    if (m_mainMenu) m_mainMenu->Update();
     // 17. Notification fade.
     UpdateNotification();
     return true;
@@ -700,6 +709,7 @@ bool CSceneView::DrawView(int32_t viewIndex)
         !DrawObjects(view, projection, 1)) {
         return false;
     }
+    if (!DrawMenu(view, projection)) return false;
     // 17. Text displays.
     if (!DrawTextSprites(projection)) return false;
     // 19. Unbind what the passes bound.
@@ -1180,23 +1190,6 @@ void CSceneView::ExecuteKeyCommand(int32_t virtualKey)
             break;
     }
 }
-
-// The menu joins with the menu pages; opening, closing and confirming dismiss the error.
-void CSceneView::ToggleMenu()
-{
-    DismissError();
-}
-void CSceneView::MenuCursorUp() {}
-void CSceneView::MenuCursorDown() {}
-void CSceneView::MenuConfirm()
-{
-    DismissError();
-}
-bool CSceneView::IsMenuOpen() const
-{
-    return false;
-}
-void CSceneView::AdjustMenu(float, bool, bool) {}
 
 // Scene files ------------------------------------------------------------------------------
 
