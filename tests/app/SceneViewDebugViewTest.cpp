@@ -11,15 +11,12 @@
 #include "TestData.h"
 
 #include "character/Character.h"
-#include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
 #include "graph/Graph.h"
-#include "graph/ImageLoader.h"
 #include "graph/Surface.h"
 #include "model/BoneObject.h"
 #include "model/PolyObject.h"
 #include "platform/WindowImp.h"
-#include "recording/PngWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -103,22 +100,7 @@ protected:
     // than 8 pixels off by more than 32 in a channel, and a mean difference below 0.1.
     void ExpectLikeReference(const CSurface& frame, const std::string& name)
     {
-        const std::string path = ReferencePath(name);
-        if (std::getenv("ORRIMO_RECORD_REFERENCE_FRAMES") != nullptr) {
-            CPngWriter writer;
-            ASSERT_TRUE(writer.Write(filesystem::FromOsPath(path), frame.GetPixelAddress(0, 0),
-                                     kWidth, kHeight, frame.GetPitch(), true))
-                << writer.GetError();
-            GTEST_SKIP() << "recorded " << path;
-        }
-        CSurfacePtr reference(LoadImage(filesystem::FromOsPath(path)));
-        ASSERT_TRUE(reference) << path;
-        ASSERT_EQ(reference->GetWidth(), kWidth);
-        ASSERT_EQ(reference->GetHeight(), kHeight);
-        const test::SImageDifference difference = test::CompareImages(frame, *reference);
-        EXPECT_TRUE(test::IsLikeReference(difference))
-            << difference.farPixels << " pixels far from " << path << ", mean difference "
-            << difference.meanDifference << " per channel";
+        test::ExpectLikeReferenceImage(frame, ReferencePath(name));
     }
 
     test::CProgramFolder m_folder;
