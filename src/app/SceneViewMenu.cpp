@@ -206,7 +206,12 @@ bool CSceneView::LoadMenuFile(EMenuFileKind kind, std::string_view path)
 bool CSceneView::LoadMenuScene(std::string_view path)
 {
     if (LoadScene(path)) return true;
-    ShowLoadError("シーンファイルの読み込みに失敗しました", path);
+    // The message the start-up shows for a scene that does not load, with the file's path.
+    std::string message = Translate(text::Utf8ToCp932("シーンファイル【 %s 】"));
+    if (const size_t at = message.find("%s"); at != std::string::npos) {
+        message.replace(at, 2, path);
+    }
+    ShowError(message + "\n" + Translate(text::Utf8ToCp932("の読み込みに失敗しました")));
     return false;
 }
 
@@ -264,65 +269,123 @@ float* CSceneView::GetMenuValue(EMenuSetting setting)
     CRenderParam& render = m_renderParam;
     float* const eyes = m_config.headsetCameraEyeAdjustments;
     switch (setting) {
-        case S::MasterVolume: return &m_config.masterVolume;
-        case S::LightAngleY: return &m_lightAngles[0];
-        case S::LightAngleZ: return &m_lightAngles[1];
-        case S::LightIntensity: return &render.lightIntensity;
-        case S::LightColourR: return &render.lightColour[0];
-        case S::LightColourG: return &render.lightColour[1];
-        case S::LightColourB: return &render.lightColour[2];
-        case S::ShadowRate: return &render.shadowRate;
-        case S::ShadowColourR: return &render.shadowColour[0];
-        case S::ShadowColourG: return &render.shadowColour[1];
-        case S::ShadowColourB: return &render.shadowColour[2];
-        case S::AmbientOcclusionRate: return &m_config.ambientOcclusionParameter;
-        case S::ScatteringBetaR: return &render.betaR;
-        case S::ScatteringBetaM: return &render.betaM;
-        case S::ScatteringG: return &render.g;
-        case S::ScatteringDistance: return &render.distance;
-        case S::ScatteringLightR: return &render.scatteringLightColour[0];
-        case S::ScatteringLightG: return &render.scatteringLightColour[1];
-        case S::ScatteringLightB: return &render.scatteringLightColour[2];
-        case S::SunColourR: return &render.sunColour[0];
-        case S::SunColourG: return &render.sunColour[1];
-        case S::SunColourB: return &render.sunColour[2];
-        case S::ShoulderStrength: return &render.shoulderStrength;
-        case S::LinearStrength: return &render.linearStrength;
-        case S::LinearAngle: return &render.linearAngle;
-        case S::ToeStrength: return &render.toeStrength;
-        case S::ToeNumerator: return &render.toeNumerator;
-        case S::ToeDenominator: return &render.toeDenominator;
-        case S::ExposureBias: return &render.exposureBias;
-        case S::WhitePoint: return &render.whitePoint;
-        case S::ColorKeyR: return &m_config.colorKeyValues[0];
-        case S::ColorKeyG: return &m_config.colorKeyValues[1];
-        case S::ColorKeyB: return &m_config.colorKeyValues[2];
-        case S::ColorKeyLuminance: return &m_config.colorKeyValues[3];
-        case S::ColorKeyThreshold: return &m_config.colorKeyValues[4];
-        case S::MoveSpeed: return &m_config.moveSpeed;
-        case S::RotationSpeed: return &m_config.rotationSpeed;
-        case S::NearPlane: return &m_config.nearPlane;
-        case S::FarPlane: return &m_config.farPlane;
-        case S::FieldOfView: return &m_config.fieldOfView;
-        case S::FluidColourR: return &m_config.fluidColor[0];
-        case S::FluidColourG: return &m_config.fluidColor[1];
-        case S::FluidColourB: return &m_config.fluidColor[2];
-        case S::FluidAlpha: return &m_config.fluidParameters[0];
-        case S::FluidRoughness: return &m_config.fluidParameters[1];
-        case S::FluidMetallic: return &m_config.fluidParameters[2];
-        case S::FluidEmitHeight: return &m_config.fluidEmitHeight;
-        case S::FluidEmitPitch: return &m_config.fluidEmitPitch;
-        case S::Gravity: return &m_gravity;
+        case S::MasterVolume:
+            return &m_config.masterVolume;
+        case S::LightAngleY:
+            return &m_lightAngles[0];
+        case S::LightAngleZ:
+            return &m_lightAngles[1];
+        case S::LightIntensity:
+            return &render.lightIntensity;
+        case S::LightColourR:
+            return &render.lightColour[0];
+        case S::LightColourG:
+            return &render.lightColour[1];
+        case S::LightColourB:
+            return &render.lightColour[2];
+        case S::ShadowRate:
+            return &render.shadowRate;
+        case S::ShadowColourR:
+            return &render.shadowColour[0];
+        case S::ShadowColourG:
+            return &render.shadowColour[1];
+        case S::ShadowColourB:
+            return &render.shadowColour[2];
+        case S::AmbientOcclusionRate:
+            return &m_config.ambientOcclusionParameter;
+        case S::ScatteringBetaR:
+            return &render.betaR;
+        case S::ScatteringBetaM:
+            return &render.betaM;
+        case S::ScatteringG:
+            return &render.g;
+        case S::ScatteringDistance:
+            return &render.distance;
+        case S::ScatteringLightR:
+            return &render.scatteringLightColour[0];
+        case S::ScatteringLightG:
+            return &render.scatteringLightColour[1];
+        case S::ScatteringLightB:
+            return &render.scatteringLightColour[2];
+        case S::SunColourR:
+            return &render.sunColour[0];
+        case S::SunColourG:
+            return &render.sunColour[1];
+        case S::SunColourB:
+            return &render.sunColour[2];
+        case S::ShoulderStrength:
+            return &render.shoulderStrength;
+        case S::LinearStrength:
+            return &render.linearStrength;
+        case S::LinearAngle:
+            return &render.linearAngle;
+        case S::ToeStrength:
+            return &render.toeStrength;
+        case S::ToeNumerator:
+            return &render.toeNumerator;
+        case S::ToeDenominator:
+            return &render.toeDenominator;
+        case S::ExposureBias:
+            return &render.exposureBias;
+        case S::WhitePoint:
+            return &render.whitePoint;
+        case S::ColorKeyR:
+            return &m_config.colorKeyValues[0];
+        case S::ColorKeyG:
+            return &m_config.colorKeyValues[1];
+        case S::ColorKeyB:
+            return &m_config.colorKeyValues[2];
+        case S::ColorKeyLuminance:
+            return &m_config.colorKeyValues[3];
+        case S::ColorKeyThreshold:
+            return &m_config.colorKeyValues[4];
+        case S::MoveSpeed:
+            return &m_config.moveSpeed;
+        case S::RotationSpeed:
+            return &m_config.rotationSpeed;
+        case S::NearPlane:
+            return &m_config.nearPlane;
+        case S::FarPlane:
+            return &m_config.farPlane;
+        case S::FieldOfView:
+            return &m_config.fieldOfView;
+        case S::FluidColourR:
+            return &m_config.fluidColor[0];
+        case S::FluidColourG:
+            return &m_config.fluidColor[1];
+        case S::FluidColourB:
+            return &m_config.fluidColor[2];
+        case S::FluidAlpha:
+            return &m_config.fluidParameters[0];
+        case S::FluidRoughness:
+            return &m_config.fluidParameters[1];
+        case S::FluidMetallic:
+            return &m_config.fluidParameters[2];
+        case S::FluidEmitHeight:
+            return &m_config.fluidEmitHeight;
+        case S::FluidEmitPitch:
+            return &m_config.fluidEmitPitch;
+        case S::Gravity:
+            return &m_gravity;
         // Positions of the left and right eye, then their angles: x and y of three each.
-        case S::LeftEyeHorizontal: return &eyes[0];
-        case S::LeftEyeVertical: return &eyes[1];
-        case S::RightEyeHorizontal: return &eyes[3];
-        case S::RightEyeVertical: return &eyes[4];
-        case S::LeftEyeHorizontalAngle: return &eyes[6];
-        case S::LeftEyeVerticalAngle: return &eyes[7];
-        case S::RightEyeHorizontalAngle: return &eyes[9];
-        case S::RightEyeVerticalAngle: return &eyes[10];
-        default: return nullptr;
+        case S::LeftEyeHorizontal:
+            return &eyes[0];
+        case S::LeftEyeVertical:
+            return &eyes[1];
+        case S::RightEyeHorizontal:
+            return &eyes[3];
+        case S::RightEyeVertical:
+            return &eyes[4];
+        case S::LeftEyeHorizontalAngle:
+            return &eyes[6];
+        case S::LeftEyeVerticalAngle:
+            return &eyes[7];
+        case S::RightEyeHorizontalAngle:
+            return &eyes[9];
+        case S::RightEyeVerticalAngle:
+            return &eyes[10];
+        default:
+            return nullptr;
     }
 }
 
@@ -449,8 +512,7 @@ void CSceneView::AddToMenuFileList(EMenuFileKind kind, bool isFavorite, std::str
     GetMenuList(kind, isFavorite).PushFront(path);
 }
 
-void CSceneView::RemoveFromMenuFileList(EMenuFileKind kind, bool isFavorite,
-                                        std::string_view path)
+void CSceneView::RemoveFromMenuFileList(EMenuFileKind kind, bool isFavorite, std::string_view path)
 {
     GetMenuList(kind, isFavorite).Remove(path);
 }

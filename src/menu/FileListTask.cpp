@@ -64,8 +64,7 @@ void SortMenuFiles(std::vector<SMenuFile>& files, EMenuFileOrder order)
 std::vector<SMenuFile> BuildMenuFileList(CFolderCache& cache, const SMenuFileQuery& query)
 {
     std::vector<SMenuFile> files = cache.GetFiles(query.folder, query.useCache);
-    const std::unordered_set<std::string> favorites(query.favorites.begin(),
-                                                     query.favorites.end());
+    const std::unordered_set<std::string> favorites(query.favorites.begin(), query.favorites.end());
     std::erase_if(files, [&](const SMenuFile& file) {
         const std::string extension = filesystem::ToLowerAscii(filesystem::GetExtension(file.path));
         if (std::find(query.extensions.begin(), query.extensions.end(), extension) ==
@@ -90,9 +89,8 @@ bool CFileListTask::Start(CFolderCache& cache, SMenuFileQuery query)
     m_result.clear();
     m_thread = std::make_unique<thread::CThread>();
     // The thread owns its query; the result is read only after the thread has finished.
-    return m_thread->Start([this, &cache, query = std::move(query)] {
-        m_result = BuildMenuFileList(cache, query);
-    });
+    return m_thread->Start(
+        [this, &cache, query = std::move(query)] { m_result = BuildMenuFileList(cache, query); });
 }
 
 std::vector<SMenuFile> CFileListTask::TakeResult()

@@ -24,12 +24,9 @@ const std::vector<std::string> kAudio = {"flac", "mp3", "wma", "wav"};
 
 // By file kind, then the accessories and the scenes.
 const SFileFolder kFileFolders[] = {
-    {"UserFile\\Model", {"pmx"}},
-    {"UserFile\\Motion", {"vmd", "vpd"}},
-    {"UserFile\\Voice", kAudio},
-    {"UserFile\\Field", {"mqo", "pmx", "qxr"}},
-    {"UserFile\\BGM", kAudio},
-    {"UserFile\\Model", {"pmx"}},
+    {"UserFile\\Model", {"pmx"}}, {"UserFile\\Motion", {"vmd", "vpd"}},
+    {"UserFile\\Voice", kAudio},  {"UserFile\\Field", {"mqo", "pmx", "qxr"}},
+    {"UserFile\\BGM", kAudio},    {"UserFile\\Model", {"pmx"}},
 };
 static_assert(std::size(kFileFolders) == static_cast<size_t>(EMenuFileKind::Count));
 const SFileFolder kAccessoryFolder = {"UserFile\\Accessory", {"pmx"}};
@@ -305,7 +302,7 @@ void CMainMenu::RefreshTablePage(const SMenuPage& page)
                 break;
             case EMenuEntry::Choice:
                 item.SetMark(GetSetting(entry.setting) == entry.value ? CMenuItem::kMarkCircle
-                                                                       : CMenuItem::kMarkEmpty);
+                                                                      : CMenuItem::kMarkEmpty);
                 break;
             case EMenuEntry::Switch:
                 item.SetMark(GetSetting(entry.setting) != 0 ? CMenuItem::kMarkCircle
@@ -317,8 +314,8 @@ void CMainMenu::RefreshTablePage(const SMenuPage& page)
     }
     // The lock pages mark the state the lock is in.
     if (page.number == 51 || page.number == 52) {
-        const bool isLocked = GetSetting(page.number == 51 ? EMenuSetting::PitchLock
-                                                           : EMenuSetting::HeightLock) != 0;
+        const bool isLocked =
+            GetSetting(page.number == 51 ? EMenuSetting::PitchLock : EMenuSetting::HeightLock) != 0;
         m_menu.GetItem(0).SetMark(isLocked ? CMenuItem::kMarkEmpty : CMenuItem::kMarkCircle);
         m_menu.GetItem(1).SetMark(isLocked ? CMenuItem::kMarkCircle : CMenuItem::kMarkEmpty);
     }
@@ -372,11 +369,13 @@ void CMainMenu::EnterSpecial(const SMenuPage& page, EMenuSpecial special)
         case EMenuSpecial::FlipPitchLock:
         case EMenuSpecial::FlipHeightLock: {
             const bool isPitch = special == EMenuSpecial::FlipPitchLock;
-            const EMenuSetting setting = isPitch ? EMenuSetting::PitchLock : EMenuSetting::HeightLock;
+            const EMenuSetting setting =
+                isPitch ? EMenuSetting::PitchLock : EMenuSetting::HeightLock;
             const bool isLocked = GetSetting(setting) == 0;
             SetSetting(setting, isLocked ? 1.0f : 0.0f);
-            const char* notice = isPitch ? (isLocked ? "カメラＸ軸回転ロック" : "カメラＸ軸回転ロック解除")
-                                         : (isLocked ? "カメラＹ軸移動ロック" : "カメラＹ軸移動ロック解除");
+            const char* notice =
+                isPitch ? (isLocked ? "カメラＸ軸回転ロック" : "カメラＸ軸回転ロック解除")
+                        : (isLocked ? "カメラＹ軸移動ロック" : "カメラＹ軸移動ロック解除");
             m_host.NotifyMenuText(Sjis(notice));
             break;
         }
@@ -384,8 +383,8 @@ void CMainMenu::EnterSpecial(const SMenuPage& page, EMenuSpecial special)
         case EMenuSpecial::FluidChocolate:
         case EMenuSpecial::FluidLotion:
         case EMenuSpecial::FluidOrange: {
-            const float* colour =
-                kFluidPresets[static_cast<int>(special) - static_cast<int>(EMenuSpecial::FluidWhite)];
+            const float* colour = kFluidPresets[static_cast<int>(special) -
+                                                static_cast<int>(EMenuSpecial::FluidWhite)];
             SetSetting(EMenuSetting::FluidColourR, colour[0]);
             SetSetting(EMenuSetting::FluidColourG, colour[1]);
             SetSetting(EMenuSetting::FluidColourB, colour[2]);
@@ -495,8 +494,8 @@ bool CMainMenu::HasFavorites() const
 
 EMenuFileKind CMainMenu::GetPageKind() const
 {
-    const int32_t first = m_page >= menupage::kFirstRecent ? menupage::kFirstRecent
-                                                           : menupage::kFirstFileList;
+    const int32_t first =
+        m_page >= menupage::kFirstRecent ? menupage::kFirstRecent : menupage::kFirstFileList;
     return static_cast<EMenuFileKind>(m_page - first);
 }
 
@@ -722,7 +721,8 @@ void CMainMenu::ShowMorphPage()
     CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
     std::vector<std::string> labels;
     if (character != nullptr) {
-        for (const SMorphWeightEntry& entry : character->GetModel().GetMorphWeights().GetWeightList()) {
+        for (const SMorphWeightEntry& entry :
+             character->GetModel().GetMorphWeights().GetWeightList()) {
             labels.push_back(entry.name);
         }
     }

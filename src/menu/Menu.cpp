@@ -195,12 +195,12 @@ bool CMenu::Draw(const SPolyDrawPass& pass, const CMenuMeshes& meshes, graph::CG
         isDrawn = DrawItem(*m_items[static_cast<size_t>(i)], viewProjection, meshes);
     }
     if (isDrawn && HasHiddenAbove()) {
-        isDrawn = DrawArrow(pass, meshes, graph, *m_items[static_cast<size_t>(m_firstVisible)],
-                            false);
+        isDrawn =
+            DrawArrow(pass, meshes, graph, *m_items[static_cast<size_t>(m_firstVisible)], false);
     }
     if (isDrawn && HasHiddenBelow()) {
-        isDrawn = DrawArrow(pass, meshes, graph, *m_items[static_cast<size_t>(GetLastVisible())],
-                            true);
+        isDrawn =
+            DrawArrow(pass, meshes, graph, *m_items[static_cast<size_t>(GetLastVisible())], true);
     }
     graph.SetBlendMode(kOpaque);
     return isDrawn;
@@ -217,9 +217,9 @@ bool CMenu::DrawItem(const CMenuItem& item, const geometry::SMatrix4& viewProjec
     auto drawPart = [&](CTextSprite* texture, const geometry::SVector3& position,
                         const geometry::SVector3& scale, const float* colour) {
         if (texture == nullptr) return true;
-        const geometry::SMatrix4 world = geometry::Multiply(
-            geometry::Multiply(centre, ScaleMatrix(scale)),
-            geometry::RotationTranslationMatrix(frame.orientation, position));
+        const geometry::SMatrix4 world =
+            geometry::Multiply(geometry::Multiply(centre, ScaleMatrix(scale)),
+                               geometry::RotationTranslationMatrix(frame.orientation, position));
         const geometry::SMatrix4 worldViewProjection = geometry::Multiply(world, viewProjection);
         return meshes.GetBoard().Draw(texture->GetTexture(), &worldViewProjection.m[0][0], 0.0f,
                                       colour, kNoColour);
@@ -230,8 +230,7 @@ bool CMenu::DrawItem(const CMenuItem& item, const geometry::SMatrix4& viewProjec
     CTextSprite* blank = m_markSprites[CMenuItem::kMarkEmpty - 1].get();
     if (!drawPart(item.GetSprite(), item.GetPosition(), kBoardScale, colour)) return false;
     if (item.IsValueItem()) {
-        const geometry::SVector3 valueBoard =
-            item.GetPosition() + frame.right * kValueBoardOffset;
+        const geometry::SVector3 valueBoard = item.GetPosition() + frame.right * kValueBoardOffset;
         const float knobColour[4] = {colour[0] + 0.3f, colour[1], colour[2], colour[3]};
         const geometry::SVector3 knob =
             valueBoard + frame.right * (item.GetKnobFraction() * kValueBoardScale.x) -
@@ -258,7 +257,8 @@ bool CMenu::DrawArrow(const SPolyDrawPass& pass, const CMenuMeshes& meshes, grap
     const SMenuFrame& frame = item.GetFrame();
     geometry::SMatrix4 local = ScaleMatrix({kArrowScale, kArrowScale, kArrowScale});
     // The downward arrow is the upward one turned half round about the viewing axis.
-    if (isDown) local = geometry::Multiply(local, geometry::RotationZMatrix(std::numbers::pi_v<float>));
+    if (isDown)
+        local = geometry::Multiply(local, geometry::RotationZMatrix(std::numbers::pi_v<float>));
     const geometry::SMatrix4 world = geometry::Multiply(
         local, geometry::RotationTranslationMatrix(
                    frame.orientation, item.GetPosition() + frame.right * kArrowOffset));

@@ -58,7 +58,8 @@ bool CMenuMeshes::LoadBoard(graph::CGraph& graph, std::string_view path)
     }
     const float width = high[0] - low[0];
     const float height = high[1] - low[1];
-    if (!(width > 0.0f) || !(height > 0.0f)) return Fail(path, "the item mesh has no \"mat1\" face");
+    if (!(width > 0.0f) || !(height > 0.0f))
+        return Fail(path, "the item mesh has no \"mat1\" face");
     m_boardCentre = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
     m_board = std::make_unique<CSpriteShader>(&graph);
     if (!m_board->CreateQuad(width, height, 0.0f, false, 0.0f, false, false)) {
@@ -77,8 +78,8 @@ bool CMenuMeshes::LoadArrow(graph::CGraph& graph, std::string_view path)
     for (const mmd::SMQOObject& object : document.GetObjects()) {
         for (const mmd::SMQOTriangle& triangle : object.triangles) {
             for (int corner = 0; corner < 3; ++corner) {
-                const float* p = object.vertices[static_cast<size_t>(triangle.vertices[corner])]
-                                     .position;
+                const float* p =
+                    object.vertices[static_cast<size_t>(triangle.vertices[corner])].position;
                 const float* n = triangle.normals[corner];
                 indices.push_back(static_cast<uint32_t>(positions.size()));
                 positions.push_back({p[0], p[1], p[2]});

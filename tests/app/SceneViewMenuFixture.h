@@ -43,10 +43,10 @@ protected:
         fs::create_directory_symlink(TestDataPath("gene/light"), gene / "light");
         fs::create_directories(root / "UserFile" / "Motion");
         fs::create_symlink(TestDataPath("gene/motion/stand.vmd"),
-                          root / "UserFile" / "Motion" / "stand.vmd");
+                           root / "UserFile" / "Motion" / "stand.vmd");
         fs::create_directories(root / "UserFile" / "Field");
         fs::create_symlink(TestDataPath("glmetaseq/ninja.mqo"),
-                          root / "UserFile" / "Field" / "ninja.mqo");
+                           root / "UserFile" / "Field" / "ninja.mqo");
         fs::create_directories(root / "UserFile" / "BGM");
         fs::create_symlink(kWave, root / "UserFile" / "BGM" / "Front_Center.wav");
         // The start-up has made the settings folder, where scenes are saved.

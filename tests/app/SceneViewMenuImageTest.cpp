@@ -84,9 +84,8 @@ TEST_P(SceneViewMenuImageTest, TheTopPageInTheInterfaceLanguage)
     m_scene.ExecuteKeyCommand(platform::kVkSpace);
     ASSERT_EQ(m_scene.GetMainMenu()->GetPage(), 1);
     const char* const names[] = {"Japanese", "English", "French"};
-    test::ExpectLikeReferenceImage(*RenderMenu(),
-                                   ReferencePath(std::string("MenuTop") + names[GetParam()] +
-                                                 "_320x160"));
+    test::ExpectLikeReferenceImage(
+        *RenderMenu(), ReferencePath(std::string("MenuTop") + names[GetParam()] + "_320x160"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SceneViewMenuImageTest,

@@ -27,10 +27,13 @@ TEST_F(SceneViewMenuTest, SpaceOpensTheTopPageAndClosesTheMenu)
     m_scene.ExecuteKeyCommand(platform::kVkSpace);
     ASSERT_TRUE(m_scene.IsMenuOpen());
     EXPECT_EQ(Page(), 1);
-    const std::vector<std::string> top = {
-        Sjis("キャラクター読み込み"), Sjis("モーション読み込み"), Sjis("音声読み込み"),
-        Sjis("キャラクター設定"),     Sjis("フィールド読み込み"), Sjis("設定"),
-        Sjis("その他")};
+    const std::vector<std::string> top = {Sjis("キャラクター読み込み"),
+                                          Sjis("モーション読み込み"),
+                                          Sjis("音声読み込み"),
+                                          Sjis("キャラクター設定"),
+                                          Sjis("フィールド読み込み"),
+                                          Sjis("設定"),
+                                          Sjis("その他")};
     EXPECT_EQ(Labels(), top);
     // Enter opens the page the entry names; Space closes from any page.
     Choose("設定");
@@ -132,6 +135,23 @@ TEST_F(SceneViewMenuTest, ASceneSavedFromTheMenuLoadsAgainFromItsScenePage)
     Choose("その他");
     Choose("シーン上書きセーブ");
     EXPECT_EQ(m_scene.GetCurrentScenePath(), saved);
+}
+
+TEST_F(SceneViewMenuTest, ADamagedSceneShowsItsErrorAndKeepsTheScene)
+{
+    LinkUserFiles();
+    m_folder.WriteFile("Setting/damaged.scn", "SCN");
+    Start();
+    ASSERT_TRUE(m_scene.LoadCharacterModel(0, kGenePath, false));
+    OpenMenu();
+    Choose("その他");
+    Choose("シーンロード");
+    Choose("damaged");
+    EXPECT_TRUE(m_scene.IsErrorShown());
+    EXPECT_EQ(m_scene.GetShownErrorText(),
+              Sjis("シーンファイル【 Setting\\damaged.scn 】\nの読み込みに失敗しました"));
+    EXPECT_EQ(Page(), 33);
+    EXPECT_EQ(Current().GetModel().GetPath(), kGenePath);
 }
 
 TEST_F(SceneViewMenuTest, CharactersAreAddedSwitchedAndDeleted)

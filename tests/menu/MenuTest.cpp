@@ -78,8 +78,7 @@ TEST(MenuTest, BoardsStandInRowsInFrontOfTheViewer)
     EXPECT_NEAR(menu.GetItem(1).GetPosition().y, 2.0f + 4 * 0.015f, 1e-6f);
 
     // A headset: 0.3 ahead and 0.1 to the left, here of a viewer turned to face +x.
-    const geometry::SQuaternion faceRight =
-        geometry::RotationAxis({0, 1, 0}, 3.14159265f / 2);
+    const geometry::SQuaternion faceRight = geometry::RotationAxis({0, 1, 0}, 3.14159265f / 2);
     menu.SetFrame({0, 0, 0}, faceRight, true);
     const geometry::SVector3& frame = menu.GetFrame().position;
     EXPECT_NEAR(frame.x, 0.3f, 1e-5f);
