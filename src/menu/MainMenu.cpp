@@ -1,14 +1,8 @@
 #include "menu/MainMenu.h"
 
-#include "character/Character.h"
 #include "character/CharacterManager.h"
 #include "foundation/FileSystem.h"
-#include "foundation/PathString.h"
 #include "foundation/TextConvert.h"
-#include "model/PolyMaterial.h"
-#include "model/PolyMorphWeights.h"
-#include "model/PolyObject.h"
-#include "model/PolySkeleton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,32 +45,9 @@ std::string Sjis(const char* utf8)
     return text::Utf8ToCp932(utf8);
 }
 
-// A file as a list shows it: its name without folder and extension.
-std::string ShownName(const std::string& path)
-{
-    return filesystem::RemoveExtension(filesystem::GetFileName(path));
-}
-
-// The interaction switch a setting names, or null.
-bool* InteractionFlag(SCharacterInteraction& interaction, EMenuSetting setting)
-{
-    switch (setting) {
-        case EMenuSetting::LookAtMe:
-            return &interaction.isLookAtMe;
-        case EMenuSetting::LookAtController:
-            return &interaction.isLookAtController;
-        case EMenuSetting::CloseEyes:
-            return &interaction.isCloseEyes;
-        case EMenuSetting::Skirt:
-            return &interaction.isSkirt;
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
-CMainMenu::CMainMenu(IMenuHost& host) : m_host(host) {}
+CMainMenu::CMainMenu(IMenuHost& host) : m_host(host), m_characterPages(host) {}
 
 CMainMenu::~CMainMenu()
 {
@@ -134,13 +105,7 @@ void CMainMenu::Close()
 
 void CMainMenu::LeavePage()
 {
-    // The normal rates set on the material page are kept in the character's material file.
-    if (m_page != menupage::kMaterials) return;
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    if (character != nullptr && character->GetModel().IsLoaded()) {
-        character->GetModel().SaveMaterialFile();
-    }
+    m_characterPages.Leave(m_page);
 }
 
 bool CMainMenu::ShowPage(int32_t page, const std::vector<std::string>& labels, bool isCentred)
@@ -177,16 +142,10 @@ void CMainMenu::OpenPage(int32_t page, float order)
         StartFileList(page, kByDate);
     } else if (page >= menupage::kFirstRecent && page < menupage::kSelectCharacter) {
         ShowRecentPage(page);
-    } else if (page >= menupage::kSelectCharacter && page <= menupage::kMotionLink) {
+    } else if (CCharacterPages::IsCharacterPage(page)) {
         ShowCharacterPage(page);
     } else if (page == menupage::kScripts) {
         ShowScriptPage();
-    } else if (page == menupage::kBones) {
-        ShowBonePage();
-    } else if (page == menupage::kMorphs) {
-        ShowMorphPage();
-    } else if (page == menupage::kMaterials) {
-        ShowMaterialPage();
     } else if (page == menupage::kWindows || page == menupage::kControllers) {
         // Desktop windows and headset controllers: none are listed without their devices.
         ShowEmptyDevicePage(page, {});
@@ -239,15 +198,11 @@ void CMainMenu::Enter()
     if (IsBusy() || !IsOpen() || m_menu.IsEmpty()) return;
     if (IsFilePage()) {
         EnterFile();
-    } else if (m_page >= menupage::kSelectCharacter && m_page <= menupage::kMotionLink) {
-        EnterCharacter();
+    } else if (CCharacterPages::IsCharacterPage(m_page)) {
+        if (m_characterPages.Enter(m_page, m_menu)) Close();
     } else if (m_page == menupage::kScripts) {
         // Starting the chosen script waits for the character scripts.
         Close();
-    } else if (m_page == menupage::kBones) {
-        EnterBone();
-    } else if (m_page == menupage::kMorphs) {
-        EnterMorph();
     } else if (m_page == menupage::kCameraMaskDevice) {
         // Only "none" is listed until the headset reports its tracked devices.
         SetSetting(EMenuSetting::HeadsetCameraMaskDevice, -1);
@@ -266,12 +221,8 @@ void CMainMenu::Adjust(float milliseconds, bool isFine, bool isCoarse)
     const size_t index = static_cast<size_t>(m_menu.GetSelected());
     if (IsFilePage()) {
         AdjustFavorite(milliseconds);
-    } else if (m_page == menupage::kBones) {
-        AdjustBone(milliseconds);
-    } else if (m_page == menupage::kMorphs) {
-        AdjustMorph(step);
-    } else if (m_page == menupage::kMaterials) {
-        AdjustMaterial(step);
+    } else if (CCharacterPages::IsCharacterPage(m_page)) {
+        m_characterPages.Adjust(m_page, m_menu, milliseconds, step);
     } else if (const SMenuPage* page = FindMenuPage(m_page)) {
         if (index < page->entries.size() && page->entries[index].kind == EMenuEntry::Slider) {
             AdjustSlider(index, page->entries[index], step);
@@ -420,62 +371,16 @@ void CMainMenu::AdjustSlider(size_t index, const SMenuEntry& entry, float step)
 
 float CMainMenu::GetSetting(EMenuSetting setting) const
 {
-    if (setting < EMenuSetting::CharacterEnlargement) return m_host.GetMenuSetting(setting);
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    const CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    if (character == nullptr) return 0.0f;
-    const CPolyObject& model = character->GetModel();
-    SCharacterInteraction interaction = character->GetInteraction();
-    if (const bool* flag = InteractionFlag(interaction, setting)) return *flag ? 1.0f : 0.0f;
-    switch (setting) {
-        case EMenuSetting::CharacterEnlargement:
-            return model.GetDrawingScaleFactor(0);
-        case EMenuSetting::CharacterReduction:
-            return model.GetDrawingScaleFactor(1);
-        case EMenuSetting::CharacterAdjustBoneMode:
-            return static_cast<float>(model.GetAdjustBoneMode());
-        case EMenuSetting::LipSync:
-            return character->IsLipSync() ? 1.0f : 0.0f;
-        default:
-            return 0.0f;
-    }
+    if (CCharacterPages::IsCharacterSetting(setting)) return m_characterPages.GetSetting(setting);
+    return m_host.GetMenuSetting(setting);
 }
 
 void CMainMenu::SetSetting(EMenuSetting setting, float value)
 {
-    if (setting < EMenuSetting::CharacterEnlargement) {
+    if (CCharacterPages::IsCharacterSetting(setting)) {
+        m_characterPages.SetSetting(setting, value);
+    } else {
         m_host.SetMenuSetting(setting, value);
-        return;
-    }
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    if (character == nullptr) return;
-    CPolyObject& model = character->GetModel();
-    SCharacterInteraction interaction = character->GetInteraction();
-    if (bool* flag = InteractionFlag(interaction, setting)) {
-        *flag = value != 0;
-        character->SetInteraction(interaction);
-        return;
-    }
-    switch (setting) {
-        case EMenuSetting::CharacterEnlargement:
-            model.SetDrawingScaleFactors(value, model.GetDrawingScaleFactor(1));
-            break;
-        case EMenuSetting::CharacterReduction:
-            model.SetDrawingScaleFactors(model.GetDrawingScaleFactor(0), value);
-            break;
-        case EMenuSetting::CharacterAdjustBoneMode:
-            // Only a character with simulated bodies has bodies to correct.
-            if (!character->GetRigidBody().IsEmpty()) {
-                model.SetAdjustBoneMode(static_cast<int>(value));
-            }
-            break;
-        case EMenuSetting::LipSync:
-            character->SetLipSync(value != 0);
-            if (value == 0) model.ResetVowelMorphs();
-            break;
-        default:
-            break;
     }
 }
 
@@ -536,8 +441,8 @@ void CMainMenu::ShowFilePage(int32_t page, std::vector<SMenuFile> files)
     files.insert(files.begin(), SMenuFile{});
     std::vector<std::string> labels;
     labels.reserve(files.size());
-    labels.push_back(Sjis(kNoneLabelUtf8));
-    for (size_t i = 1; i < files.size(); ++i) labels.push_back(ShownName(files[i].path));
+    labels.push_back(GetMenuNoneLabel());
+    for (size_t i = 1; i < files.size(); ++i) labels.push_back(GetMenuFileLabel(files[i].path));
     if (!ShowPage(page, labels, false)) return;
     m_files = std::move(files);
     SelectLastChosen();
@@ -547,7 +452,7 @@ void CMainMenu::ShowRecentPage(int32_t page)
 {
     const auto kind = static_cast<EMenuFileKind>(page - menupage::kFirstRecent);
     std::vector<SMenuFile> files(1);
-    std::vector<std::string> labels = {Sjis(kNoneLabelUtf8)};
+    std::vector<std::string> labels = {GetMenuNoneLabel()};
     for (const std::string& path : m_host.GetMenuFileList(kind, false)) {
         files.push_back({path, 0});
         labels.push_back(path);
@@ -616,184 +521,18 @@ void CMainMenu::AdjustFavorite(float milliseconds)
     }
 }
 
-// Characters --------------------------------------------------------------------------------
+// Characters, scripts and devices
+// ------------------------------------------------------------------------
 
 void CMainMenu::ShowCharacterPage(int32_t page)
 {
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    if (characters == nullptr) return;
-    std::vector<std::string> labels;
-    if (page == menupage::kMotionLink) labels.push_back(Sjis(kNoneLabelUtf8));
-    for (size_t i = 0; i < characters->GetCount(); ++i) {
-        const CCharacter* character = characters->GetCharacter(static_cast<int>(i));
-        if (character == nullptr) {
-            labels.push_back("?");
-        } else if (!character->GetModel().IsLoaded()) {
-            labels.push_back(Sjis(kNoneLabelUtf8));
-        } else {
-            labels.push_back(ShownName(character->GetModel().GetPath()));
-        }
-    }
-    if (!ShowPage(page, labels, false)) {
+    // Nothing to list (no bones, morphs or materials) closes the menu.
+    if (!ShowPage(page, m_characterPages.MakeLabels(page), false)) {
         Close();
         return;
     }
-    const int32_t offset = page == menupage::kMotionLink ? 1 : 0;
-    m_menu.SelectIndex(characters->GetCurrentIndex() + offset);
+    m_characterPages.Prepare(page, m_menu);
 }
-
-void CMainMenu::EnterCharacter()
-{
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    if (characters == nullptr) return;
-    const int32_t selected = m_menu.GetSelected();
-    if (m_page == menupage::kSelectCharacter) {
-        characters->SetCurrent(selected);
-    } else if (m_page == menupage::kDeleteCharacter) {
-        // The last character stays; the current one falls back to the first when it is gone.
-        if (characters->GetCount() >= 2) {
-            characters->DeleteCharacter(selected);
-            if (characters->GetCurrent() == nullptr) characters->SetCurrent(0);
-        }
-    } else if (CCharacter* current = characters->GetCurrent()) {
-        current->SetMotionSyncTarget(selected - 1);
-    }
-    Close();
-}
-
-// Bones, morphs and materials ----------------------------------------------------------------
-
-void CMainMenu::ShowBonePage()
-{
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    std::vector<std::string> labels;
-    if (character != nullptr) {
-        const CPolySkeleton& skeleton = character->GetModel().GetSkeleton();
-        for (size_t i = 0; i < skeleton.GetBoneCount(); ++i) {
-            labels.push_back(skeleton.GetBone(i).name);
-        }
-    }
-    if (!ShowPage(menupage::kBones, labels, false)) {
-        Close();
-        return;
-    }
-    RefreshBoneMarks();
-}
-
-void CMainMenu::RefreshBoneMarks()
-{
-    const std::string operated = m_host.GetMenuSelectedBone();
-    for (size_t i = 0; i < m_menu.GetCount(); ++i) {
-        const std::string& name = m_menu.GetLabels()[i];
-        int mark = CMenuItem::kMarkEmpty;
-        if (name == operated) {
-            mark = CMenuItem::kMarkCircle;
-        } else if (m_enabledBones.count(name) != 0) {
-            mark = CMenuItem::kMarkCross;
-        }
-        m_menu.GetItem(i).SetMark(mark);
-    }
-}
-
-void CMainMenu::EnterBone()
-{
-    const std::string& name = m_menu.GetLabels()[static_cast<size_t>(m_menu.GetSelected())];
-    m_host.SelectMenuBone(name);
-    m_enabledBones.insert(name);
-    RefreshBoneMarks();
-}
-
-void CMainMenu::AdjustBone(float milliseconds)
-{
-    const std::string& name = m_menu.GetLabels()[static_cast<size_t>(m_menu.GetSelected())];
-    if (milliseconds > 0) {
-        m_enabledBones.insert(name);
-    } else if (milliseconds < 0) {
-        m_enabledBones.erase(name);
-    }
-    RefreshBoneMarks();
-}
-
-void CMainMenu::ShowMorphPage()
-{
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    std::vector<std::string> labels;
-    if (character != nullptr) {
-        for (const SMorphWeightEntry& entry :
-             character->GetModel().GetMorphWeights().GetWeightList()) {
-            labels.push_back(entry.name);
-        }
-    }
-    if (!ShowPage(menupage::kMorphs, labels, false)) {
-        Close();
-        return;
-    }
-    const std::vector<SMorphWeightEntry>& weights =
-        character->GetModel().GetMorphWeights().GetWeightList();
-    for (size_t i = 0; i < weights.size(); ++i) {
-        // A weight below 0 leaves the morph to the motion.
-        const bool isControlled = weights[i].weight >= 0.0f;
-        m_menu.SetValueItem(i, std::max(weights[i].weight, 0.0f), 0.0f, 1.0f);
-        m_menu.GetItem(i).SetMark(isControlled ? CMenuItem::kMarkCircle : CMenuItem::kMarkCross);
-    }
-}
-
-void CMainMenu::EnterMorph()
-{
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    if (character == nullptr) return;
-    CMenuItem& item = m_menu.GetItem(static_cast<size_t>(m_menu.GetSelected()));
-    const bool takesControl = item.GetMark() != CMenuItem::kMarkCircle;
-    character->GetModel().SetMorphWeight(item.GetLabel(), takesControl ? 0.0f : -1.0f);
-    item.SetValue(0.0f);
-    item.SetMark(takesControl ? CMenuItem::kMarkCircle : CMenuItem::kMarkCross);
-}
-
-void CMainMenu::AdjustMorph(float step)
-{
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    CMenuItem& item = m_menu.GetItem(static_cast<size_t>(m_menu.GetSelected()));
-    if (character == nullptr || item.GetMark() != CMenuItem::kMarkCircle) return;
-    item.SetValue(item.GetValue() + step * 0.5f);
-    character->GetModel().SetMorphWeight(item.GetLabel(), item.GetValue());
-}
-
-void CMainMenu::ShowMaterialPage()
-{
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    std::vector<std::string> labels;
-    if (character != nullptr) {
-        for (const auto& material : character->GetModel().GetMaterials()) {
-            labels.push_back(material->name);
-        }
-    }
-    if (!ShowPage(menupage::kMaterials, labels, false)) {
-        Close();
-        return;
-    }
-    const auto& materials = character->GetModel().GetMaterials();
-    for (size_t i = 0; i < materials.size(); ++i) {
-        m_menu.SetValueItem(i, materials[i]->normalRate, 0.0f, 1.0f);
-    }
-}
-
-void CMainMenu::AdjustMaterial(float step)
-{
-    CCharacterManager* characters = m_host.GetMenuCharacters();
-    CCharacter* character = characters != nullptr ? characters->GetCurrent() : nullptr;
-    const size_t index = static_cast<size_t>(m_menu.GetSelected());
-    if (character == nullptr || index >= character->GetModel().GetMaterials().size()) return;
-    CMenuItem& item = m_menu.GetItem(index);
-    item.SetValue(item.GetValue() + step * 0.5f);
-    character->GetModel().GetMaterials()[index]->normalRate = item.GetValue();
-}
-
-// Scripts and devices -------------------------------------------------------------------------
 
 void CMainMenu::ShowScriptPage()
 {

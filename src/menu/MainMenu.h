@@ -3,6 +3,7 @@
 // reaches the scene only through IMenuHost.
 #pragma once
 
+#include "menu/CharacterPages.h"
 #include "menu/FileListTask.h"
 #include "menu/Menu.h"
 #include "menu/MenuHost.h"
@@ -35,7 +36,6 @@ public:
         kChosenScene,
         kChosenListCount
     };
-    static constexpr const char* kNoneLabelUtf8 = "＜なし＞";
     static constexpr const char* kScriptFolder = "UserFile\\Script";
 
     explicit CMainMenu(IMenuHost& host);
@@ -71,7 +71,10 @@ public:
     const std::vector<SMenuFile>& GetFiles() const { return m_files; }
     CFolderCache& GetFolderCache() { return m_folderCache; }
     // The bones enabled for bone operation on page 26.
-    const std::set<std::string>& GetEnabledBones() const { return m_enabledBones; }
+    const std::set<std::string>& GetEnabledBones() const
+    {
+        return m_characterPages.GetEnabledBones();
+    }
     const std::string& GetErrorText() const { return m_errorText; }
 
 private:
@@ -102,22 +105,13 @@ private:
     bool IsFilePage() const;
     bool HasFavorites() const;
 
-    // Pages of the scene's characters, bones, morphs, materials, scripts and devices.
+    // Pages of the scene's characters, scripts and devices.
     void ShowCharacterPage(int32_t page);
-    void EnterCharacter();
-    void ShowBonePage();
-    void RefreshBoneMarks();
-    void EnterBone();
-    void AdjustBone(float milliseconds);
-    void ShowMorphPage();
-    void EnterMorph();
-    void AdjustMorph(float step);
-    void ShowMaterialPage();
-    void AdjustMaterial(float step);
     void ShowScriptPage();
     void ShowEmptyDevicePage(int32_t page, std::vector<std::string> labels);
 
     IMenuHost& m_host;
+    CCharacterPages m_characterPages;
     graph::CGraph* m_graph = nullptr;
     CMenu m_menu;
     CMenuMeshes m_meshes;
@@ -128,7 +122,6 @@ private:
     CFolderCache m_folderCache;
     CFileListTask m_fileListTask;
     int32_t m_pendingPage = 0;
-    std::set<std::string> m_enabledBones;
     std::vector<std::string> m_scripts;
     // The voice slider: moved by Adjust, it sets the voice's position once adjusting stops.
     bool m_isAdjusting = false;

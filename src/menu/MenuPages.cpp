@@ -1,5 +1,8 @@
 #include "menu/MenuPages.h"
 
+#include "foundation/PathString.h"
+#include "foundation/TextConvert.h"
+
 #include <algorithm>
 
 namespace {
@@ -302,6 +305,16 @@ std::vector<SMenuPage> MakePages()
 }
 
 }  // namespace
+
+std::string GetMenuNoneLabel()
+{
+    return text::Utf8ToCp932("＜なし＞");
+}
+
+std::string GetMenuFileLabel(std::string_view path)
+{
+    return filesystem::RemoveExtension(filesystem::GetFileName(path));
+}
 
 const std::vector<SMenuPage>& GetMenuPages()
 {

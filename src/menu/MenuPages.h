@@ -6,6 +6,8 @@
 #include "menu/MenuHost.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 enum class EMenuEntry {
@@ -52,6 +54,11 @@ struct SMenuPage {
     // Choices, switches and actions leave the page open (its marks updated) instead of closing.
     bool staysOpen = false;
 };
+
+// "none", the first entry of file lists and some character lists.
+std::string GetMenuNoneLabel();
+// A file as lists show it: its name without folder and extension.
+std::string GetMenuFileLabel(std::string_view path);
 
 // The fixed page with that number, or null.
 const SMenuPage* FindMenuPage(int32_t number);
