@@ -7,7 +7,8 @@
 # short: a seam is a design decision, not a way around the rule.
 set(ORRIMO_SEAMS
     "model>motion: a model holds its motions and poses its skeleton from them"
-    "bullet>model: rigid bodies and joints are built from a model's physics records and move its bones")
+    "bullet>model: rigid bodies and joints are built from a model's physics records and move its bones"
+    "app>menu: the scene view shows the menu, which reaches back only through the host interface the scene view implements")
 
 # orrimo_layer_violations(OUT library...)
 # The broken rules, one message each, for libraries whose layer is in ORRIMO_LAYER_<library> and

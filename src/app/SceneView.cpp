@@ -21,6 +21,7 @@
 #include "graph/TextSprite.h"
 #include "graph/Texture.h"
 #include "language/LanguageIndex.h"
+#include "menu/MainMenu.h"
 #include "model/PolyMorphWeights.h"
 #include "model/PolyObject.h"
 #include "platform/InputState.h"
@@ -217,7 +218,16 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     if (!m_graph->HasComputeShader50() && m_morphingMode == CPolyObject::kMorphDevice) {
         m_morphingMode = CPolyObject::kMorphCPU;
     }
-    // 13. The main menu and 14. the joypad assignments join with their subsystems.
+    // 13. The main menu. Its failure names its reason, so that the start-up error is never
+    // empty.
+    m_mainMenu = std::make_unique<CMainMenu>(*this);
+    if (!m_mainMenu->Init(*m_graph)) {
+        TraceLine("CMainMenu::Init: %s", m_mainMenu->GetErrorText().c_str());
+        m_errorText += m_mainMenu->GetErrorText();
+        if (m_errorText.empty() || m_errorText.back() != '\n') m_errorText += "\n";
+        return false;
+    }
+    // 14. The joypad assignments.
     LoadJoypadAssignments(joystick);
 
     // 15. Text displays.
@@ -384,6 +394,7 @@ void CSceneView::Shutdown()
     m_playerBodyDriver.reset();
     m_playerBody.reset();
     m_characterManager.reset();
+    m_mainMenu.reset();
     m_probeTarget.reset();
     m_shaderManager.reset();
     m_graph.reset();
@@ -521,7 +532,8 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     // 11.–13. Controllers, headset camera and hands join with their devices.
     // 14. The sky dome follows the camera.
     if (m_skyDome) m_skyDome->SetCentre(m_camera.GetPosition());
-    // 15., 16. Menu actions join with the menu.
+    // 15., 16. The menu's finished file list and its next board.
+    if (m_mainMenu) m_mainMenu->Update();
     // 17. Notification fade.
     UpdateNotification();
     return true;
@@ -661,6 +673,7 @@ bool CSceneView::DrawView(int32_t viewIndex)
         !DrawObjects(view, projection, 1)) {
         return false;
     }
+    if (!DrawMenu(view, projection)) return false;
     // 17. Text displays.
     if (!DrawTextSprites(projection)) return false;
     // 19. Unbind what the passes bound.
@@ -1173,23 +1186,6 @@ void CSceneView::ResetPhysics()
     if (m_playerBody && m_playerBody->GetModel().IsLoaded()) m_playerBody->ResetPhysicsSequence();
     if (m_physics) m_physics->ClearForces();
 }
-
-// The menu joins with the menu pages; opening, closing and confirming dismiss the error.
-void CSceneView::ToggleMenu()
-{
-    DismissError();
-}
-void CSceneView::MenuCursorUp() {}
-void CSceneView::MenuCursorDown() {}
-void CSceneView::MenuConfirm()
-{
-    DismissError();
-}
-bool CSceneView::IsMenuOpen() const
-{
-    return false;
-}
-void CSceneView::AdjustMenu(float, bool, bool) {}
 
 // Scene files ------------------------------------------------------------------------------
 

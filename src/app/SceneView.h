@@ -16,6 +16,7 @@
 #include "graph/RenderParam.h"
 #include "joypad/JoypadCustomize.h"
 #include "language/LanguageTranslator.h"
+#include "menu/MenuHost.h"
 #include "model/PolyDebugViews.h"
 #include "scenefile/SceneFileTarget.h"
 
@@ -28,6 +29,7 @@
 
 class CCharacter;
 class CCharacterManager;
+class CMainMenu;
 class CPlayerBody;
 class CPolyObject;
 class CPolyRigidBody;
@@ -62,7 +64,7 @@ class CSoundBuffer;
 class CSoundDevice;
 }  // namespace sound
 
-class CSceneView : public ISceneFileTarget {
+class CSceneView : public ISceneFileTarget, public IMenuHost {
 public:
     enum ERecentList {
         kRecentModel,
@@ -190,6 +192,29 @@ public:
     // negative to decrease; fine with Ctrl held, coarse with Shift held.
     void AdjustMenu(float amount, bool isFine, bool isCoarse);
 
+    // The in-scene menu; null before Initialize.
+    const CMainMenu* GetMainMenu() const { return m_mainMenu.get(); }
+
+    // IMenuHost.
+    SMenuViewpoint GetMenuViewpoint() const override;
+    std::string TranslateMenuText(std::string_view japanese) const override;
+    void NotifyMenuText(std::string_view japanese) override;
+    graph::CGraph* GetMenuGraph() override { return m_graph.get(); }
+    int32_t GetMenuLanguageIndex() const override { return m_languageIndex; }
+    CCharacterManager* GetMenuCharacters() override { return m_characterManager.get(); }
+    bool LoadMenuFile(EMenuFileKind kind, std::string_view path) override;
+    bool LoadMenuScene(std::string_view path) override;
+    void PerformMenuAction(EMenuAction action) override;
+    float GetMenuSetting(EMenuSetting setting) const override;
+    void SetMenuSetting(EMenuSetting setting, float value) override;
+    void SelectMenuBone(std::string_view name) override { SelectBone(name); }
+    std::string GetMenuSelectedBone() const override { return m_selectedBone; }
+    const std::vector<std::string>& GetMenuFileList(EMenuFileKind kind,
+                                                    bool isFavorite) const override;
+    void AddToMenuFileList(EMenuFileKind kind, bool isFavorite, std::string_view path) override;
+    void RemoveFromMenuFileList(EMenuFileKind kind, bool isFavorite,
+                                std::string_view path) override;
+
     // ISceneFileTarget.
     SSceneVector GetHeadOffset() override;
     void SetCamera(const SSceneVector& position, const SSceneQuaternion& orientation) override;
@@ -312,6 +337,10 @@ private:
                      int32_t translucent);
     bool DrawSky(const geometry::SMatrix4& view, const geometry::SMatrix4& projection);
     bool DrawTextSprites(const geometry::SMatrix4& projection);
+    bool DrawMenu(const geometry::SMatrix4& view, const geometry::SMatrix4& projection);
+    // The scene's value behind a menu setting that is a plain number, or null.
+    float* GetMenuValue(EMenuSetting setting);
+    CRecentFileNameList& GetMenuList(EMenuFileKind kind, bool isFavorite);
     bool BindSceneTextures();
     int32_t GetViewCount() const;
 
@@ -372,6 +401,7 @@ private:
     std::unique_ptr<CPolyObject> m_loadingIcon;
     float m_loadingIconAngle = 0.0f;  // degrees
     std::unique_ptr<CSkyDome> m_skyDome;
+    std::unique_ptr<CMainMenu> m_mainMenu;
     // Text displays.
     std::unique_ptr<CTextSprite> m_notificationSprite;
     std::unique_ptr<CTextSprite> m_errorSprite;

@@ -10,6 +10,8 @@
 #include "character/CharacterManager.h"
 #include "graph/RenderParam.h"
 #include "joypad/Joystick.h"
+#include "menu/MainMenu.h"
+#include "menu/Menu.h"
 #include "model/PolyBone.h"
 #include "model/PolyObject.h"
 #include "motion/PolyMotion.h"
@@ -565,6 +567,31 @@ TEST_F(SceneCommandsPadTest, ModifierButtonsScaleTheKeys)
     const float z = m_scene.GetCamera().GetPosition().z;
     PadFrame();
     EXPECT_NEAR(m_scene.GetCamera().GetPosition().z - z, 0.15f, 1e-5);
+}
+
+// Button 1 opens the menu, the stick walks it with the repeat schedule, button 2 confirms.
+TEST_F(SceneCommandsPadTest, PadDrivesTheMenu)
+{
+    StartWithPad();
+    m_pad.SetButton(1, true);
+    PadFrame();
+    m_pad.SetButton(1, false);
+    ASSERT_TRUE(m_scene.IsMenuOpen());
+    const CMenu& menu = m_scene.GetMainMenu()->GetMenu();
+    const int32_t first = menu.GetSelected();
+    m_pad.SetAxis(1, 65535);  // down
+    PadFrame();
+    EXPECT_EQ(menu.GetSelected(), first + 1);
+    // Held: the next step comes 200 ms after the first, not at the next frame.
+    PadFrame();
+    EXPECT_EQ(menu.GetSelected(), first + 1);
+    for (int i = 0; i < 4; ++i) PadFrame();
+    EXPECT_EQ(menu.GetSelected(), first + 2);
+    m_pad.SetAxis(1, 32768);
+    PadFrame();
+    m_pad.SetButton(1, true);
+    PadFrame();
+    EXPECT_FALSE(m_scene.IsMenuOpen());
 }
 
 // A model switched off in the assignment file does nothing.

@@ -11,7 +11,6 @@
 #include "TestData.h"
 
 #include "character/Character.h"
-#include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
 #include "graph/Graph.h"
 #include "graph/Surface.h"

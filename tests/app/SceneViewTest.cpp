@@ -95,7 +95,8 @@ TEST_F(SceneViewTest, EachMissingDataFileFailsItsStepWithItsLine)
     };
     const SCase cases[] = {
         {"Shader.sha", "3Dシェーダマネージャの作成に失敗しました\n"},
-        {"Shader/SpriteShader.sha", "通知スプライトの作成に失敗しました\n"},
+        // The menu, made before the text displays, is the first to need the sprite shader.
+        {"Shader/SpriteShader.sha", "the menu's mark sprites could not be created\n"},
         {"EnvTexture/512x512_3.png", "環境マップの作成に失敗しました\n"},
         {"EnvTexture/128x128_0.png", "イラディアンスマップの作成に失敗しました\n"},
     };

@@ -1,5 +1,11 @@
 #include "ImageDifference.h"
 
+#include "foundation/OsPath.h"
+#include "graph/ImageLoader.h"
+#include "recording/PngWriter.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -25,6 +31,25 @@ SImageDifference CompareImages(const CSurface& frame, const CSurface& reference)
     const double channels = 3.0 * frame.GetWidth() * frame.GetHeight();
     difference.meanDifference = channels > 0 ? static_cast<double>(total) / channels : 0.0;
     return difference;
+}
+
+void ExpectLikeReferenceImage(const CSurface& frame, const std::string& osPath)
+{
+    if (std::getenv("ORRIMO_RECORD_REFERENCE_FRAMES") != nullptr) {
+        CPngWriter writer;
+        ASSERT_TRUE(writer.Write(filesystem::FromOsPath(osPath), frame.GetPixelAddress(0, 0),
+                                 frame.GetWidth(), frame.GetHeight(), frame.GetPitch(), true))
+            << writer.GetError();
+        GTEST_SKIP() << "recorded " << osPath;
+    }
+    CSurfacePtr reference(LoadImage(filesystem::FromOsPath(osPath)));
+    ASSERT_TRUE(reference) << osPath;
+    ASSERT_EQ(reference->GetWidth(), frame.GetWidth());
+    ASSERT_EQ(reference->GetHeight(), frame.GetHeight());
+    const SImageDifference difference = CompareImages(frame, *reference);
+    EXPECT_TRUE(IsLikeReference(difference))
+        << difference.farPixels << " pixels far from " << osPath << ", mean difference "
+        << difference.meanDifference << " per channel";
 }
 
 }  // namespace test

@@ -4,6 +4,8 @@
 
 #include "graph/Surface.h"
 
+#include <string>
+
 namespace test {
 
 struct SImageDifference {
@@ -21,5 +23,10 @@ inline bool IsLikeReference(const SImageDifference& difference)
 {
     return difference.farPixels < 8 && difference.meanDifference < 0.1;
 }
+
+// Expects the frame to be like the PNG reference image at `osPath` (of the frame's size). With
+// ORRIMO_RECORD_REFERENCE_FRAMES set it writes the frame there instead and skips the test; look
+// at a recorded image before committing it.
+void ExpectLikeReferenceImage(const CSurface& frame, const std::string& osPath);
 
 }  // namespace test

@@ -61,7 +61,9 @@ bool CDemoContent::Write()
     if (!WriteFile(kFieldPath, stage.MakeFloorDocument()) ||
         !WritePicture(std::string(kFieldFolder) + CDemoStage::kFloorTexture, tile.width,
                       tile.height, tile.pixels) ||
-        !WriteFile(kLoadingIconPath, stage.MakeRingDocument())) {
+        !WriteFile(kLoadingIconPath, stage.MakeRingDocument()) ||
+        !WriteFile(kMenuItemPath, stage.MakeMenuItemDocument()) ||
+        !WriteFile(kMenuArrowPath, stage.MakeMenuArrowDocument())) {
         return false;
     }
     return WriteScene();

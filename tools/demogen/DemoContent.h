@@ -17,6 +17,8 @@ public:
     static constexpr const char* kMusicPath = "UserFile\\Motion\\Demo\\OrriDance.wav";
     static constexpr const char* kFieldPath = "UserFile\\Field\\LightPlane\\LightPlane.mqo";
     static constexpr const char* kLoadingIconPath = "SystemData\\Ring.mqo";
+    static constexpr const char* kMenuItemPath = "SystemData\\menuitem.mqo";
+    static constexpr const char* kMenuArrowPath = "SystemData\\arrow.mqo";
     static constexpr const char* kScenePath = "Setting\\Demo.scn";
 
     CDemoContent() = default;

@@ -143,3 +143,54 @@ std::string CDemoStage::MakeRingDocument() const
     }
     return CMQOWriter().Write({material}, {ring});
 }
+
+std::string CDemoStage::MakeMenuItemDocument() const
+{
+    mmd::SMQOMaterial material;
+    material.name = "mat1";
+    material.diffuse = 0.8f;
+    material.ambient = 0.6f;
+
+    mmd::SMQOObject board;
+    board.name = "MenuItem";
+    const int32_t topLeft = AddVertex(board, -0.5f, 0.1f, 0.0f);
+    const int32_t topRight = AddVertex(board, 0.5f, 0.1f, 0.0f);
+    const int32_t bottomLeft = AddVertex(board, -0.5f, -0.1f, 0.0f);
+    const int32_t bottomRight = AddVertex(board, 0.5f, -0.1f, 0.0f);
+    const float towardsViewer[3] = {0.0f, 0.0f, -1.0f};
+    const uint32_t white[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    // Texture v runs down the board.
+    const float upperUV[6] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    const float lowerUV[6] = {1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f};
+    AddTriangle(board, topLeft, topRight, bottomLeft, towardsViewer, white, upperUV);
+    AddTriangle(board, topRight, bottomRight, bottomLeft, towardsViewer, white, lowerUV);
+    return CMQOWriter().Write({material}, {board});
+}
+
+std::string CDemoStage::MakeMenuArrowDocument() const
+{
+    mmd::SMQOMaterial material;
+    material.name = "mat1";
+    material.diffuse = 1.0f;
+    material.emissive = 1.0f;
+
+    mmd::SMQOObject arrow;
+    arrow.name = "Arrow";
+    // A head above a shaft.
+    const int32_t tip = AddVertex(arrow, 0.0f, 1.0f, 0.0f);
+    const int32_t headLeft = AddVertex(arrow, -0.8f, 0.0f, 0.0f);
+    const int32_t headRight = AddVertex(arrow, 0.8f, 0.0f, 0.0f);
+    const int32_t shaftTopLeft = AddVertex(arrow, -0.3f, 0.0f, 0.0f);
+    const int32_t shaftTopRight = AddVertex(arrow, 0.3f, 0.0f, 0.0f);
+    const int32_t shaftBottomLeft = AddVertex(arrow, -0.3f, -1.0f, 0.0f);
+    const int32_t shaftBottomRight = AddVertex(arrow, 0.3f, -1.0f, 0.0f);
+    const uint32_t white[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const float noUV[6] = {};
+    for (const float side : {-1.0f, 1.0f}) {
+        const float outward[3] = {0.0f, 0.0f, side};
+        AddTriangle(arrow, tip, headRight, headLeft, outward, white, noUV);
+        AddTriangle(arrow, shaftTopLeft, shaftTopRight, shaftBottomRight, outward, white, noUV);
+        AddTriangle(arrow, shaftTopLeft, shaftBottomRight, shaftBottomLeft, outward, white, noUV);
+    }
+    return CMQOWriter().Write({material}, {arrow});
+}
