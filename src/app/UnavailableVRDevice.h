@@ -15,6 +15,13 @@ public:
     bool Init() override;
     bool IsInitialized() const override { return false; }
     const std::string& GetErrorText() const override { return m_errorText; }
+    // Never initialised: no eyes to draw.
+    bool CreateEyeTargets(graph::CGraph&, int32_t, int32_t) override { return false; }
+    void GetRecommendedSize(int32_t& width, int32_t& height) const override { width = height = 0; }
+    geometry::SVector3 GetEyeOffset(int32_t) const override { return {}; }
+    geometry::SMatrix4 GetEyeProjection(int32_t, float, float) const override { return {}; }
+    bool BeginEye(int32_t) override { return false; }
+    bool EndEye(int32_t) override { return false; }
 
 private:
     EVRRuntime m_runtime;

@@ -6,8 +6,8 @@
 // is then skipped); look at them before committing them.
 #include "app/SceneView.h"
 
-#include "ImageDifference.h"
 #include "ProgramFolder.h"
+#include "ReferenceFrame.h"
 #include "TestData.h"
 
 #include "character/Character.h"
@@ -19,7 +19,6 @@
 #include "model/BoneObject.h"
 #include "model/PolyObject.h"
 #include "platform/WindowImp.h"
-#include "recording/PngWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +46,6 @@ public:
         m_height = kHeight;
     }
 };
-
-std::string ReferencePath(const std::string& name)
-{
-    return std::string(ORRIMO_TESTS_SOURCE_FOLDER) + "/app/golden/" + name + ".png";
-}
 
 class SceneViewDebugViewTest : public ::testing::Test {
 protected:
@@ -99,26 +93,9 @@ protected:
         y = static_cast<int>(std::floor((1 - ndc.y) * 0.5f * kHeight));
     }
 
-    // Compares with the stored reference frame as the demo-scene reference test does: fewer
-    // than 8 pixels off by more than 32 in a channel, and a mean difference below 0.1.
     void ExpectLikeReference(const CSurface& frame, const std::string& name)
     {
-        const std::string path = ReferencePath(name);
-        if (std::getenv("ORRIMO_RECORD_REFERENCE_FRAMES") != nullptr) {
-            CPngWriter writer;
-            ASSERT_TRUE(writer.Write(filesystem::FromOsPath(path), frame.GetPixelAddress(0, 0),
-                                     kWidth, kHeight, frame.GetPitch(), true))
-                << writer.GetError();
-            GTEST_SKIP() << "recorded " << path;
-        }
-        CSurfacePtr reference(LoadImage(filesystem::FromOsPath(path)));
-        ASSERT_TRUE(reference) << path;
-        ASSERT_EQ(reference->GetWidth(), kWidth);
-        ASSERT_EQ(reference->GetHeight(), kHeight);
-        const test::SImageDifference difference = test::CompareImages(frame, *reference);
-        EXPECT_TRUE(test::IsLikeReference(difference))
-            << difference.farPixels << " pixels far from " << path << ", mean difference "
-            << difference.meanDifference << " per channel";
+        test::ExpectLikeReferenceFrame(frame, name);
     }
 
     test::CProgramFolder m_folder;
