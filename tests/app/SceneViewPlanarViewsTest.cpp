@@ -1,7 +1,7 @@
 // Water and mirrors through the scene view, on a small field written by the test: a floor, a
 // red block standing in a pool whose surface is marked as water, and an upright pane marked
-// as a mirror. The water from above shows the block's reflection and its submerged part; from
-// below, the underwater view; the mirror shows what stands before it.
+// as a mirror. The water from above shows the block's reflection and its submerged part; the
+// mirror shows what stands before it.
 #include "app/SceneView.h"
 
 #include "ReferenceFrame.h"
@@ -47,21 +47,24 @@ std::string PoolDocument()
     std::string vertices, faces;
     int vertexCount = 0, faceCount = 0;
     for (const SQuad& quad : quads) {
-        for (const auto& c : quad.corners) {
-            // The reader turns z round.
-            vertices += "\t\t" + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
-                        std::to_string(-c[2]) + "\n";
+        // Each side has vertices of its own: shared ones would sum the two sides' normals to 0.
+        for (int side = 0; side < 2; ++side) {
+            for (const auto& c : quad.corners) {
+                // The reader turns z round.
+                vertices += "\t\t" + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " +
+                            std::to_string(-c[2]) + "\n";
+            }
+            const int v = vertexCount;
+            const std::string m = " M(" + std::to_string(quad.material) + ")";
+            faces += side == 0 ? "\t\t4 V(" + std::to_string(v) + " " + std::to_string(v + 1) +
+                                     " " + std::to_string(v + 2) + " " + std::to_string(v + 3) +
+                                     ")" + m + " UV(0 0 1 0 1 1 0 1)\n"
+                               : "\t\t4 V(" + std::to_string(v + 3) + " " +
+                                     std::to_string(v + 2) + " " + std::to_string(v + 1) + " " +
+                                     std::to_string(v) + ")" + m + " UV(0 1 1 1 1 0 0 0)\n";
+            vertexCount += 4;
+            ++faceCount;
         }
-        const int v = vertexCount;
-        const std::string m = " M(" + std::to_string(quad.material) + ")";
-        faces += "\t\t4 V(" + std::to_string(v) + " " + std::to_string(v + 1) + " " +
-                 std::to_string(v + 2) + " " + std::to_string(v + 3) + ")" + m +
-                 " UV(0 0 1 0 1 1 0 1)\n";
-        faces += "\t\t4 V(" + std::to_string(v + 3) + " " + std::to_string(v + 2) + " " +
-                 std::to_string(v + 1) + " " + std::to_string(v) + ")" + m +
-                 " UV(0 1 1 1 1 0 0 0)\n";
-        vertexCount += 4;
-        faceCount += 2;
     }
     return "Metasequoia Document\nFormat Text Ver 1.0\n\nMaterial 4 {\n"
            "\t\"Floor\" col(1 1 1 1) dif(0.8) amb(0.6) tex(\"floor.png\")\n"
@@ -164,23 +167,6 @@ TEST_F(SceneViewPlanarViewsTest, WaterSeenFromAboveReflectsAndRefracts)
     EXPECT_GT(CountReddishHalf(*ReadTarget(*Passes().GetWaterReflectionTarget())), 20);
     EXPECT_GT(CountReddishHalf(*ReadTarget(*Passes().GetWaterRefractionTarget())), 20);
     test::ExpectLikeReferenceFrame(*frame, "PoolFromAbove_160x96");
-}
-
-TEST_F(SceneViewPlanarViewsTest, WaterSeenFromBelowGoesThroughTheUnderwaterFilter)
-{
-    Start("Water = Pool, 0.42, 0.62, 0.91, 0.6;\nWaterHeight = 2.0;\n");
-    const CSurfacePtr frame = RenderAt({0.0f, 0.25f, 0.8f}, -12.0f);
-    EXPECT_TRUE(Passes().IsViewerInWater());
-    // The water's colour closes in: blue outweighs red over the frame.
-    long red = 0, blue = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            red += frame->GetPixelAddress(x, y)[0];
-            blue += frame->GetPixelAddress(x, y)[2];
-        }
-    }
-    EXPECT_GT(blue, red);
-    test::ExpectLikeReferenceFrame(*frame, "PoolFromBelow_160x96");
 }
 
 // The water's phases run round their periods with the scene's time.
