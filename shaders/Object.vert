@@ -19,6 +19,26 @@ layout(location = 2) out vec2 texCoord;
 layout(location = 3) out vec4 shadowPosition;
 layout(location = 4) out vec3 viewNormal;
 layout(location = 5) out float viewDepth;
+// Daylight scattering along the way to the eye: what remains of the surface's light, and the
+// sunlight scattered into the view.
+layout(location = 6) out vec3 extinction;
+layout(location = 7) out vec3 inscattering;
+
+void Scatter(vec3 position)
+{
+    extinction = vec3(1.0);
+    inscattering = vec3(0.0);
+    if (viewFlags.x < 0.5) return;
+    vec3 fromEye = position - eyeFar.xyz;
+    float pathLength = length(fromEye) * scattering0.w;
+    float cosine = dot(normalize(fromEye), -lightDirectionV.xyz);
+    float rayleigh = scattering1.x * (1.0 + cosine * cosine);
+    float mie = scattering1.w / pow(max(scattering1.z + scattering1.y * cosine, 1e-4), 1.5);
+    float remaining = exp(scattering2.y * pathLength);
+    extinction = vec3(remaining);
+    inscattering = (rayleigh + mie) * scattering2.x * (1.0 - remaining) * sunColour.rgb *
+                   scatteringLight.rgb;
+}
 
 vec3 SkinPoint(vec4 p)
 {
@@ -51,5 +71,6 @@ void main()
     shadowPosition = world4 * shadowMatrix;
     vec4 clip = vec4(position, 1.0) * worldViewProjection;
     viewDepth = clip.w;
+    Scatter(world4.xyz);
     gl_Position = clip;
 }

@@ -1,5 +1,6 @@
 #include "app/SceneView.h"
 
+#include "app/FramePasses.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "bullet/Bullet.h"
@@ -198,17 +199,25 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     // 6. 3D shader manager.
     m_shaderManager = std::make_unique<graph::C3DShaderManager>();
     if (!m_shaderManager->Open()) return Fail("3Dシェーダマネージャの作成に失敗しました\n");
+    m_framePasses = std::make_unique<CFramePasses>(*m_graph, *m_shaderManager);
 
-    // 7. Eye targets and 8. the holographic tile target join with the headset and the
-    // holographic display devices.
+    // 7. Eye targets.
+    if (IsVRInitialized() && !m_vrDevice->CreateEyeTargets(*m_graph, width, height)) {
+        m_errorText += text::Utf8ToCp932("ＶＲデバイス作成に失敗しました\n");
+        m_errorText += m_vrDevice->GetErrorText();
+        return false;
+    }
+    // 8. The holographic display's tiles.
+    if (m_runType == kRunLookingGlass && !m_framePasses->CreateTileAtlas()) {
+        TraceLine("Initialize: the tile atlas cannot be created\n");
+        return false;
+    }
 
     // 9. Main projection.
     m_projection.Set(width, height, m_config.fieldOfView, m_config.nearPlane, m_config.farPlane);
 
     // 10. Normal-and-depth probe seen from the viewer's head.
-    m_probeProjection.Set(kProbeSize, kProbeSize, 120.0f, 0.01f, 100.0f);
-    m_probeTarget = std::make_unique<graph::CRenderTarget>(m_graph.get());
-    if (!m_probeTarget->Create(kProbeSize, kProbeSize, 4, 1, true)) {
+    if (!m_framePasses->CreateProbe()) {
         return Fail("法線深度レンダーターゲットの作成に失敗しました\n");
     }
 
@@ -253,16 +262,17 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
 
     // 21. The character AI joins with the scripts.
 
-    // 22. Sky dome.
-    m_skyDome = std::make_unique<CSkyDome>();
-    if (!m_skyDome->Create(*m_graph, CSkyDome::kSegments, CSkyDome::kSegments)) {
-        return Fail("スカイドームの作成に失敗しました\n");
+    // 22. Sky dome, 23. environment and irradiance maps, 24. the shadow map and its blur.
+    if (!CreateFramePasses()) return false;
+    // The underwater filter and its textures.
+    if (!m_framePasses->CreateWaterFilter(m_textureFilter != 0)) {
+        TraceLine("Initialize: the water filter cannot be created\n");
+        return false;
     }
-
-    // 23. Environment and irradiance maps.
-    if (!LoadEnvironmentMaps()) return false;
-
-    // 24. The shadow map and 25. its preview join with the shadow pass.
+    // 25. The shadow map's preview.
+    if (!m_framePasses->CreateShadowMapPreview()) {
+        return Fail("シャドウデバッグ表示スプライトの作成に失敗しました\n");
+    }
 
     // 26. Size-dependent targets.
     if (!UpdateViewSize(width, height, multisampleCount, leapMotion)) return false;
@@ -351,15 +361,15 @@ bool CSceneView::CreateTextSprites()
     return true;
 }
 
-bool CSceneView::LoadEnvironmentMaps()
+bool CSceneView::CreateFramePasses()
 {
-    m_environmentMap = std::make_unique<graph::CTexture>(m_graph.get());
-    if (!m_environmentMap->LoadCubeFaces(kEnvironmentMap) || !m_environmentMap->CreateCube()) {
-        return Fail("環境マップの作成に失敗しました\n");
-    }
-    m_irradianceMap = std::make_unique<graph::CTexture>(m_graph.get());
-    if (!m_irradianceMap->LoadCubeFaces(kIrradianceMap) || !m_irradianceMap->CreateCube()) {
+    if (!m_framePasses->CreateSkyDome()) return Fail("スカイドームの作成に失敗しました\n");
+    if (!m_framePasses->LoadEnvironmentMaps(true)) return Fail("環境マップの作成に失敗しました\n");
+    if (!m_framePasses->LoadEnvironmentMaps(false)) {
         return Fail("イラディアンスマップの作成に失敗しました\n");
+    }
+    if (!m_framePasses->CreateShadowMap(m_config.shadowMapSizeLevel)) {
+        return Fail("シャドウマップの作成に失敗しました\n");
     }
     return true;
 }
@@ -373,14 +383,7 @@ void CSceneView::LoadFileLists()
 
 void CSceneView::Shutdown()
 {
-    // Reverse order of creation.
-    m_viewSpriteShader.reset();
-    m_normalDepthTarget.reset();
-    m_compositeColourTarget.reset();
-    m_sceneColourTarget.reset();
-    m_irradianceMap.reset();
-    m_environmentMap.reset();
-    m_skyDome.reset();
+    // Reverse order of creation; the frame's targets and passes came with the shader manager.
     m_loadingIcon.reset();
     m_field.reset();
     m_fieldRigidBody.reset();
@@ -395,7 +398,7 @@ void CSceneView::Shutdown()
     m_playerBody.reset();
     m_characterManager.reset();
     m_mainMenu.reset();
-    m_probeTarget.reset();
+    m_framePasses.reset();
     m_shaderManager.reset();
     m_graph.reset();
     m_music.reset();
@@ -413,37 +416,24 @@ bool CSceneView::UpdateViewSize(int32_t width, int32_t height, int32_t multisamp
     // 1. Main projection: the vertical field of view stays, the horizontal one follows the
     // width.
     m_projection.Resize(width, height);
-    // 2. View size: the window's client size (a headset and the holographic tiles give their
-    // own sizes when those devices join).
+    // 2. View size: a tile of the holographic display, a headset's eye, or the window.
     m_viewWidth = width;
     m_viewHeight = height;
+    if (m_runType == kRunLookingGlass) {
+        CFramePasses::GetTileSize(m_viewWidth, m_viewHeight);
+    } else if (IsVRInitialized()) {
+        m_vrDevice->GetRecommendedSize(m_viewWidth, m_viewHeight);
+    }
     // 3. The Leap Motion device joins with the hand tracking.
     m_leapMotion = leapMotion;
     // 4. Size-dependent targets.
-    if (!m_graph) return true;
-    return CreateViewTargets(multisampleCount);
-}
-
-bool CSceneView::CreateViewTargets(int32_t multisampleCount)
-{
-    if (m_viewWidth <= 0 || m_viewHeight <= 0) return true;
-    m_sceneColourTarget = std::make_unique<graph::CRenderTarget>(m_graph.get());
-    m_compositeColourTarget = std::make_unique<graph::CRenderTarget>(m_graph.get());
-    if (!m_sceneColourTarget->Create(m_viewWidth, m_viewHeight, 3, multisampleCount, false) ||
-        !m_compositeColourTarget->Create(m_viewWidth, m_viewHeight, 3, multisampleCount, false)) {
-        return Fail("アンチエイリアシング用レンダーターゲットの作成に失敗しました\n");
-    }
-    m_normalDepthTarget = std::make_unique<graph::CRenderTarget>(m_graph.get());
-    if (!m_normalDepthTarget->Create(m_viewWidth, m_viewHeight, 4, 1, true)) {
-        return Fail("法線深度レンダーターゲットの作成に失敗しました\n");
-    }
-    // The planar-view work targets and the fluid buffers join with those passes.
-    if (!m_viewSpriteShader) {
-        m_viewSpriteShader = std::make_unique<CSpriteShader>(m_graph.get());
-        if (!m_viewSpriteShader->CreateQuad(2.0f, 2.0f, 0.5f, false, 0.0f, false, false)) {
-            m_viewSpriteShader.reset();
-            return Fail("アンチエイリアシング用レンダーターゲットの作成に失敗しました\n");
-        }
+    if (!m_framePasses) return true;
+    bool isColourFailure = false;
+    if (!m_framePasses->CreateViewTargets(m_viewWidth, m_viewHeight, multisampleCount,
+                                          isColourFailure)) {
+        return Fail(isColourFailure
+                        ? "アンチエイリアシング用レンダーターゲットの作成に失敗しました\n"
+                        : "法線深度レンダーターゲットの作成に失敗しました\n");
     }
     return true;
 }
@@ -516,7 +506,9 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     // 6. Interactions join with the interaction layer.
     // 7., 8. Physics and the characters' final update.
     if (!UpdateCharacters(elapsedSeconds)) return false;
-    // 9. Field water joins with the water pass.
+    // 9. The field's water moves on.
+    if (m_framePasses && m_field && m_field->HasWater())
+        m_framePasses->AdvanceWater(elapsedSeconds);
     // 10. The loading icon turns about its z axis.
     if (m_loadingIcon) {
         m_loadingIconAngle = std::fmod(
@@ -531,7 +523,7 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     }
     // 11.–13. Controllers, headset camera and hands join with their devices.
     // 14. The sky dome follows the camera.
-    if (m_skyDome) m_skyDome->SetCentre(m_camera.GetPosition());
+    if (m_framePasses) m_framePasses->GetSkyDome()->SetCentre(m_camera.GetPosition());
     // 15., 16. The menu's finished file list and its next board.
     if (m_mainMenu) m_mainMenu->Update();
     // 17. Notification fade.
@@ -617,114 +609,35 @@ bool CSceneView::Draw()
     m_renderParam.lightDirection[2] = m_lightDirection.z;
     m_renderParam.characterScale = characterScale;
     m_renderParam.shadowRange = 8.0f * characterScale;
-    // Nothing may sample the shadow map before the shadow pass draws one.
-    m_renderParam.shadowOn = 0;
-    // 2. The depth probe, 3. the shadow map and 4. the water volume join with the fluid, the
-    // hands, the shadow pass and the water.
-    // 5. The window's back buffer.
-    m_graph->BindBackBuffer();
-    m_graph->SetViewport(0, 0, m_graph->GetWidth(), m_graph->GetHeight());
-    m_graph->ClearBackBuffer(0.0f, 0.0f, 0.0f, 1.0f);
-    m_graph->ClearBackBufferDepth();
-    // 7. Every view.
-    const int32_t viewCount = GetViewCount();
-    for (int32_t view = 0; view < viewCount; ++view) {
-        if (!DrawView(view)) return false;
+    // 2. The depth probe, 3. the shadow map, 5. the back buffer and 7. every view.
+    SFrameScene scene;
+    scene.camera = &m_camera;
+    scene.projection = &m_projection;
+    scene.renderParam = &m_renderParam;
+    scene.characters = m_characterManager.get();
+    if (m_playerBody && m_playerBody->GetModel().IsLoaded()) {
+        scene.playerBody = &m_playerBody->GetModel();
     }
+    scene.field = m_field.get();
+    scene.debugViews = m_debugViews;
+    if ((m_runType == kRunOculus || m_runType == kRunSteamVR) && IsVRInitialized()) {
+        scene.vrDevice = m_vrDevice;
+    }
+    // The probe waits for its readers: the fluid's particles and a tracked hand's contact.
+    scene.isDepthProbeNeeded = false;
+    scene.isProbeReadBackNeeded = false;
+    scene.shadowMapSizeLevel = m_config.shadowMapSizeLevel;
+    scene.isShadowMapPreviewOn = m_isShadowMapPreviewOn;
+    scene.isAmbientOcclusionOn = m_config.ambientOcclusion;
+    scene.ambientOcclusionStrength = m_config.ambientOcclusionParameter;
+    scene.drawOverlay = [this](const geometry::SMatrix4& view,
+                               const geometry::SMatrix4& projection) {
+        return DrawMenu(view, projection) && DrawTextSprites(projection);
+    };
+    if (!m_framePasses->Draw(scene)) return false;
     // 11. Present without waiting for the vertical sync.
     m_graph->Present();
     return true;
-}
-
-int32_t CSceneView::GetViewCount() const
-{
-    if ((m_runType == kRunOculus || m_runType == kRunSteamVR) && IsVRInitialized()) return 2;
-    return 1;
-}
-
-bool CSceneView::BindSceneTextures()
-{
-    return m_environmentMap->Bind(0, true) && m_irradianceMap->Bind(1, true);
-}
-
-bool CSceneView::DrawView(int32_t viewIndex)
-{
-    // 1., 2. Eye, view and projection (a headset gives its own per eye).
-    const geometry::SMatrix4 view = m_camera.GetViewMatrix();
-    const geometry::SMatrix4 projection = m_projection.GetMatrix();
-    const geometry::SVector3 eye = m_camera.GetPosition();
-    // 7. Eye position, far distance and water phases.
-    m_renderParam.eyePosition[0] = eye.x;
-    m_renderParam.eyePosition[1] = eye.y;
-    m_renderParam.eyePosition[2] = eye.z;
-    m_renderParam.farDistance = m_projection.GetFarPlane();
-
-    // 8. The output: the scene colour target when it is multisampled (it is resolved and
-    // copied into the window afterwards), else the back buffer.
-    const bool isPostProcessed = m_sceneColourTarget && m_sceneColourTarget->IsMultisampled();
-    if (isPostProcessed) {
-        if (!m_sceneColourTarget->Begin()) return false;
-        m_sceneColourTarget->Clear(0.0f, 0.0f, 0.0f, 1.0f);
-        m_sceneColourTarget->ClearDepth();
-    }
-
-    // 11. Opaque objects, the sky, translucent objects.
-    if (!DrawObjects(view, projection, 0) || !DrawSky(view, projection) ||
-        !DrawObjects(view, projection, 1)) {
-        return false;
-    }
-    if (!DrawMenu(view, projection)) return false;
-    // 17. Text displays.
-    if (!DrawTextSprites(projection)) return false;
-    // 19. Unbind what the passes bound.
-    m_graph->ResetBindings();
-
-    // 20. Finish the output.
-    if (isPostProcessed) {
-        if (!m_sceneColourTarget->End()) return false;
-        m_sceneColourTarget->Resolve();
-        const geometry::SMatrix4 identity;
-        const float white[4] = {1, 1, 1, 1};
-        const float none[4] = {0, 0, 0, 0};
-        const float wholeTexture[4] = {1, 1, 0, 0};
-        if (!m_viewSpriteShader->DrawView(m_sceneColourTarget.get(), &identity.m[0][0], 0.0f, white,
-                                          none, wholeTexture)) {
-            return false;
-        }
-        m_graph->ResetBindings();
-    }
-    return true;
-}
-
-bool CSceneView::DrawObjects(const geometry::SMatrix4& view, const geometry::SMatrix4& projection,
-                             int32_t translucent)
-{
-    if (!BindSceneTextures()) return false;
-    SPolyDrawPass pass;
-    pass.shaderManager = m_shaderManager.get();
-    pass.renderParam = &m_renderParam;
-    pass.view = view;
-    pass.projection = projection;
-    pass.farDistance = m_projection.GetFarPlane();
-    pass.pass = EPolyPass::Colour;
-    pass.translucent = translucent;
-    pass.isOutlineEnabled = m_renderParam.outlineOn != 0;
-    pass.debugViews = m_debugViews;
-    // The controllers join with the headset devices.
-    if (m_characterManager && !m_characterManager->DrawAll(pass, *m_graph)) return false;
-    if (m_playerBody && m_playerBody->GetModel().IsLoaded() &&
-        !m_playerBody->GetModel().Draw(pass, *m_graph)) {
-        return false;
-    }
-    if (m_field && m_field->IsLoaded() && !m_field->Draw(pass, *m_graph)) return false;
-    return true;
-}
-
-bool CSceneView::DrawSky(const geometry::SMatrix4& view, const geometry::SMatrix4& projection)
-{
-    if (!BindSceneTextures()) return false;
-    return m_skyDome->Draw(*m_shaderManager, *m_graph, m_renderParam, view, projection,
-                           m_projection.GetFarPlane());
 }
 
 bool CSceneView::DrawTextSprites(const geometry::SMatrix4& projection)
@@ -1212,6 +1125,11 @@ void CSceneView::SetShadowMode(uint32_t mode)
 {
     m_shadowMode = mode <= SSceneFile::kShadowAll ? mode : SSceneFile::kShadowOn;
     m_renderParam.shadowOn = m_shadowMode != SSceneFile::kShadowOff ? 1 : 0;
+    // "All" sets every character's shadow flag; the other modes clear it.
+    const bool hasShadow = m_shadowMode == SSceneFile::kShadowAll;
+    for (size_t i = 0; m_characterManager && i < m_characterManager->GetCount(); ++i) {
+        m_characterManager->GetCharacter(static_cast<int>(i))->SetShadowFlag(hasShadow);
+    }
 }
 
 void CSceneView::SetRenderSettings(const SSceneRenderSettings& settings)
@@ -1230,8 +1148,7 @@ int32_t CSceneView::AddCharacter(bool hasShadow)
     // The scene's flag only says whether the character casts its shadow in the "all" shadow
     // mode; the character manager leaves out of the drawing a character added without its
     // render flag, so a scene's characters are always added as drawn ones.
-    m_characterManager->AddCharacter(true);
-    if (CCharacter* added = GetSelectedCharacter()) added->SetShadowFlag(hasShadow);
+    m_characterManager->AddCharacter(true).SetShadowFlag(hasShadow);
     return m_characterManager->GetCurrentIndex();
 }
 

@@ -29,12 +29,11 @@
 
 class CCharacter;
 class CCharacterManager;
+class CFramePasses;
 class CMainMenu;
 class CPlayerBody;
 class CPolyObject;
 class CPolyRigidBody;
-class CSkyDome;
-class CSpriteShader;
 class CTextSprite;
 class IVRDevice;
 
@@ -95,11 +94,8 @@ public:
     static constexpr double kMaximumFrameSeconds = 0.05;
     static constexpr float kDefaultEyeHeight = 1.25f;
     static constexpr float kCameraStartZ = -3.0f;
-    static constexpr int32_t kProbeSize = 512;
     static constexpr const char* kModelFolder = "UserFile\\Model\\";
     static constexpr const char* kDefaultField = "UserFile\\Field\\LightPlane\\LightPlane.mqo";
-    static constexpr const char* kEnvironmentMap = "SystemData\\EnvTexture\\512x512_0.png";
-    static constexpr const char* kIrradianceMap = "SystemData\\EnvTexture\\128x128_0.png";
 
     CSceneView();
     ~CSceneView() override;
@@ -254,8 +250,13 @@ public:
     void SetJointViewOn(bool on) { m_debugViews.isJointViewOn = on; }
     void SetMarkerOn(bool on) { m_debugViews.isMarkerOn = on; }
     const SDebugViewSwitches& GetDebugViews() const { return m_debugViews; }
+    // The shadow map shown in the window's top-left corner; off until switched on.
+    void SetShadowMapPreviewOn(bool on) { m_isShadowMapPreviewOn = on; }
+    bool IsShadowMapPreviewOn() const { return m_isShadowMapPreviewOn; }
 
     graph::CGraph* GetGraph() { return m_graph.get(); }
+    // The frame's targets and passes; null before Initialize.
+    const CFramePasses* GetFramePasses() const { return m_framePasses.get(); }
     const CConfig& GetConfig() const { return m_config; }
     CConfig& GetConfig() { return m_config; }
     CFrameClock& GetFrameClock() { return m_frameClock; }
@@ -306,9 +307,8 @@ private:
     bool CreateTextSprites();
     bool CreateTextSprite(std::unique_ptr<CTextSprite>& sprite, int width, int height, int size,
                           float scale, int x, int y, const char* failureUtf8);
-    bool LoadEnvironmentMaps();
+    bool CreateFramePasses();
     void LoadFileLists();
-    bool CreateViewTargets(int32_t multisampleCount);
     void UpdateLightDirection();
     // Each controller on or off as the assignment of its model says; one button set each.
     void LoadJoypadAssignments(inputdevice::CJoystick* joystick);
@@ -331,18 +331,12 @@ private:
     // Loads a scene stepped to and shows its caption with the scene's name.
     bool StepScene(const std::string& path, const char* captionUtf8);
 
-    // The view path.
-    bool DrawView(int32_t viewIndex);
-    bool DrawObjects(const geometry::SMatrix4& view, const geometry::SMatrix4& projection,
-                     int32_t translucent);
-    bool DrawSky(const geometry::SMatrix4& view, const geometry::SMatrix4& projection);
+    // What lies over the scene in every view.
     bool DrawTextSprites(const geometry::SMatrix4& projection);
     bool DrawMenu(const geometry::SMatrix4& view, const geometry::SMatrix4& projection);
     // The scene's value behind a menu setting that is a plain number, or null.
     float* GetMenuValue(EMenuSetting setting);
     CRecentFileNameList& GetMenuList(EMenuFileKind kind, bool isFavorite);
-    bool BindSceneTextures();
-    int32_t GetViewCount() const;
 
     // Context.
     platform::CWindowImp* m_window = nullptr;
@@ -367,19 +361,12 @@ private:
     // Camera and light.
     CCamera m_camera;
     CProjection m_projection;
-    CProjection m_probeProjection;
     float m_lightAngles[2] = {45.0f, 60.0f};  // degrees
     geometry::SVector3 m_lightDirection;
     // Graphics.
     std::unique_ptr<graph::CGraph> m_graph;
     std::unique_ptr<graph::C3DShaderManager> m_shaderManager;
-    std::unique_ptr<graph::CRenderTarget> m_probeTarget;
-    std::unique_ptr<graph::CRenderTarget> m_sceneColourTarget;
-    std::unique_ptr<graph::CRenderTarget> m_compositeColourTarget;
-    std::unique_ptr<graph::CRenderTarget> m_normalDepthTarget;
-    std::unique_ptr<CSpriteShader> m_viewSpriteShader;
-    std::unique_ptr<graph::CTexture> m_environmentMap;
-    std::unique_ptr<graph::CTexture> m_irradianceMap;
+    std::unique_ptr<CFramePasses> m_framePasses;
     CRenderParam m_renderParam;
     int32_t m_multisampleCount = 0;
     int32_t m_viewWidth = 0;
@@ -400,7 +387,6 @@ private:
     SSceneQuaternion m_fieldOrientation;
     std::unique_ptr<CPolyObject> m_loadingIcon;
     float m_loadingIconAngle = 0.0f;  // degrees
-    std::unique_ptr<CSkyDome> m_skyDome;
     std::unique_ptr<CMainMenu> m_mainMenu;
     // Text displays.
     std::unique_ptr<CTextSprite> m_notificationSprite;
@@ -431,4 +417,5 @@ private:
     // Keys, buttons and the operation modes.
     std::unique_ptr<CSceneCommands> m_commands;
     joypad::CJoypadCustomize m_joypadCustomize;
+    bool m_isShadowMapPreviewOn = false;
 };

@@ -18,6 +18,13 @@ public:
     bool GetMirror() const override { return false; }
     void SetMirror(bool) override {}
     void RecenterTracking() override {}
+    // Never initialised: no eyes to draw.
+    bool CreateEyeTargets(graph::CGraph&, int32_t, int32_t) override { return false; }
+    void GetRecommendedSize(int32_t& width, int32_t& height) const override { width = height = 0; }
+    geometry::SVector3 GetEyeOffset(int32_t) const override { return {}; }
+    geometry::SMatrix4 GetEyeProjection(int32_t, float, float) const override { return {}; }
+    bool BeginEye(int32_t) override { return false; }
+    bool EndEye(int32_t) override { return false; }
 
 private:
     EVRRuntime m_runtime;

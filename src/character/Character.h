@@ -76,9 +76,9 @@ public:
     void SetLipSync(bool isOn) { m_isLipSync = isOn; }
     bool IsLipSync() const { return m_isLipSync; }
     bool GetRenderFlag() const { return m_renderFlag; }
-    // Whether the character casts its shadow in the "all" shadow mode.
-    void SetShadowFlag(bool hasShadow) { m_hasShadow = hasShadow; }
-    bool GetShadowFlag() const { return m_hasShadow; }
+    // Shadow mode "all": every material of the character casts and receives shadows.
+    void SetShadowFlag(bool hasShadow) { m_hasShadowFlag = hasShadow; }
+    bool HasShadowFlag() const { return m_hasShadowFlag; }
     void SetInteraction(const SCharacterInteraction& interaction) { m_interaction = interaction; }
     const SCharacterInteraction& GetInteraction() const { return m_interaction; }
 
@@ -108,7 +108,7 @@ private:
     int m_motionSyncTarget = -1;
     bool m_isLipSync = false;
     bool m_renderFlag = true;
-    bool m_hasShadow = false;
+    bool m_hasShadowFlag = false;
     SCharacterInteraction m_interaction;
     std::unique_ptr<sound::CSoundBuffer> m_voice;
     std::string m_voicePath;

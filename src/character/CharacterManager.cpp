@@ -156,6 +156,7 @@ bool CCharacterManager::DrawAll(const SPolyDrawPass& pass, graph::CGraph& graph)
     bool isDrawn = true;
     for (const auto& character : m_characters) {
         if (!character->GetRenderFlag()) continue;
+        own.isShadowForced = character->HasShadowFlag();
         if (!character->GetModel().Draw(own, graph)) isDrawn = false;
     }
     return isDrawn;

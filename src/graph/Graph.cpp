@@ -159,6 +159,7 @@ void CGraph::CreateStates()
     m_currentDepthStencilKey = 3;
     ApplyDepthStencilKey(3);
     m_currentRasterizer = kRasterizerDefault;
+    m_isWindingMirrored = false;
     ApplyRasterizer(kRasterizerDefault);
 }
 
@@ -199,6 +200,7 @@ void CGraph::ClearBindCaches()
     m_blendMode = 0;
     m_currentDepthStencilKey = 3;
     m_currentRasterizer = kRasterizerDefault;
+    m_isWindingMirrored = false;
     m_topology = -1;
     m_currentInputLayout = nullptr;
     m_currentVertexArray = 0;
@@ -341,7 +343,15 @@ void CGraph::ApplyRasterizer(int kind)
         glDisable(GL_CULL_FACE);
     }
     // With the upper-left origin GL judges winding as seen on screen, so clockwise is GL_CW.
-    glFrontFace(state.frontClockwise ? GL_CW : GL_CCW);
+    glFrontFace(state.frontClockwise != m_isWindingMirrored ? GL_CW : GL_CCW);
+}
+
+void CGraph::SetWindingMirrored(bool isMirrored)
+{
+    if (m_context == nullptr || isMirrored == m_isWindingMirrored) return;
+    m_isWindingMirrored = isMirrored;
+    ApplyRasterizer(m_currentRasterizer);
+    CountBind(EBindKind::Rasterizer);
 }
 
 void CGraph::SetRasterizerState(int kind)

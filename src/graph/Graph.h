@@ -92,6 +92,9 @@ public:
     // Key test × 2 + write; key 3 is the device default.
     void SetDepthStencilState(bool test, bool write);
     void SetRasterizerState(int kind);
+    // A view reflected in a plane turns every triangle's winding round; while mirrored, the
+    // rasterizer states take the other winding as their front.
+    void SetWindingMirrored(bool isMirrored);
 
     // The back buffer: bind it as the render target, clear it, show it, read it.
     void BindBackBuffer();
@@ -192,6 +195,7 @@ private:
     SRasterizerState m_twoSided;
     SRasterizerState m_reversedWinding;
     int32_t m_currentRasterizer = kRasterizerDefault;
+    bool m_isWindingMirrored = false;
     CSamplerManager m_samplerManager;
     int32_t m_topology = -1;  // an ETopology, or -1 before the first draw
     bool m_computeShader50 = false;

@@ -254,6 +254,11 @@ bool CTexture::Bind(int slot, bool withSampler)
     return true;
 }
 
+void CTexture::Unbind(int slot)
+{
+    if (slot >= 0 && slot < 16) glBindTextureUnit(static_cast<GLuint>(slot), 0);
+}
+
 int CTexture::GetSamplerIndex() const
 {
     return CSamplerManager::GetIndex(m_anisotropic, m_linear, m_clamp);

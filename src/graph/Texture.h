@@ -29,6 +29,8 @@ public:
     bool UpdateDynamic(const CSurface* image);
     // Pixel-shader resource slot, then the texture's sampler on the same slot when asked.
     bool Bind(int slot, bool withSampler);
+    // Leaves a pixel-shader slot without a texture: shaders then read zero there.
+    static void Unbind(int slot);
     bool HasTransparency() const { return m_hasTransparency; }
 
     // Rebuild steps for image-backed and cube textures; render targets have their own.

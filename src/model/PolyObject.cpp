@@ -976,7 +976,8 @@ bool CPolyObject::DrawMaterial(const SPolyDrawPass& pass, const CPolyMaterial& m
             material.edgeColour[3] * colours.edgeMultiplier[3] + colours.edgeAdder[3];
         if (material.edgeWidth <= 0.0f || edgeAlpha <= 0.0f) return true;
     }
-    if (pass.pass == EPolyPass::Shadow && !material.isShadowCaster) return true;
+    if (pass.pass == EPolyPass::Shadow && !material.isShadowCaster && !pass.isShadowForced)
+        return true;
     const bool isTranslucent = IsMaterialTranslucent(material, alpha, pass);
     const bool isPlainColourPass =
         pass.pass == EPolyPass::Colour && !isEdgePass && render.waterPass == 0;
@@ -1042,7 +1043,7 @@ void CPolyObject::BuildShaderParam(const SPolyDrawPass& pass, const CPolyMateria
     param.sphereMode = sphere != nullptr && sphere->GetMain() != nullptr ? material.sphereMode : 0;
     param.toon = material.toonIndex != -1 && pass.pass != EPolyPass::Shadow;
     param.shadowMapPass = pass.pass == EPolyPass::Shadow;
-    param.selfShadow = render.shadowOn && material.hasSelfShadow;
+    param.selfShadow = render.shadowOn && (material.hasSelfShadow || pass.isShadowForced);
     param.skinning = m_hasBones;
     param.morphBufferA = isDeviceMorphed;
     param.depthProbePass = pass.pass == EPolyPass::DepthProbe;
@@ -1093,6 +1094,12 @@ bool CPolyObject::BindMaterialTextures(const CPolyMaterial& material, graph::CGr
             if (map != nullptr && !map->Bind(slot, true)) return false;
         }
     }
+    // The shaders tell a missing normal or height map by reading zero, so the previous
+    // material's maps must not stay behind.
+    if (!HasUsableTexture(material.textureIndex, material) || texture->GetNormal() == nullptr)
+        graph::CTexture::Unbind(kSlotNormal);
+    if (!HasUsableTexture(material.textureIndex, material) || texture->GetHeight() == nullptr)
+        graph::CTexture::Unbind(kSlotHeight);
     const CPolyTexture* sphere = GetTexture(material.sphereTextureIndex);
     if (sphere != nullptr && sphere->GetMain() != nullptr && material.sphereMode != 0 &&
         !BindClamped(*sphere->GetMain(), kSlotSphere, graph)) {

@@ -66,6 +66,9 @@ struct SPolyDrawPass {
     int translucent = 0;
     // Edges are on in the scene: the translucent colour pass is followed by the edge pass.
     bool isOutlineEnabled = false;
+    // The object takes part in shadows with every material: all of them cast into the shadow
+    // map and receive the shadow, whatever their own flags say.
+    bool isShadowForced = false;
     // Multiplies every material's colour (its alpha the material's alpha) and tints its
     // texture; the extra colour reaches the shaders as the sphere tint.
     float colourFactor[4] = {1, 1, 1, 1};

@@ -1,5 +1,6 @@
 // The keyboard commands, the held keys and the operation modes as the user meets them: keys let
 // go on the running scene view, and what the scene shows and holds afterwards.
+#include "FixedEyesDevice.h"
 #include "ReferenceFrame.h"
 #include "SceneViewFixture.h"
 #include "TestData.h"
@@ -134,8 +135,8 @@ TEST_F(SceneCommandsTest, ShadowModeCyclesAndAllSetsEveryCharactersFlag)
     ASSERT_EQ(m_scene.GetCharacterManager()->GetCount(), 2u);
     auto flags = [&] {
         return std::string{
-            m_scene.GetCharacterManager()->GetCharacter(0)->GetShadowFlag() ? '1' : '0',
-            m_scene.GetCharacterManager()->GetCharacter(1)->GetShadowFlag() ? '1' : '0'};
+            m_scene.GetCharacterManager()->GetCharacter(0)->HasShadowFlag() ? '1' : '0',
+            m_scene.GetCharacterManager()->GetCharacter(1)->HasShadowFlag() ? '1' : '0'};
     };
     m_scene.SetShadowMode(0);
     EXPECT_EQ(Press('H'), "シャドウ on");
@@ -432,31 +433,20 @@ TEST_F(SceneCommandsTest, FieldMoveModeMovesTheField)
     EXPECT_NEAR(m_scene.GetCamera().GetPosition().x, 0.0f, 1e-6);
 }
 
-// A headset that is not there answers nothing; one that is initialised mirrors and recentres.
-class CTestVRDevice : public IVRDevice {
-public:
-    bool Init() override { return true; }
-    bool IsInitialized() const override { return true; }
-    const std::string& GetErrorText() const override { return m_errorText; }
-    bool GetMirror() const override { return m_isMirror; }
-    void SetMirror(bool isOn) override { m_isMirror = isOn; }
-    void RecenterTracking() override { ++m_recenterCount; }
-
-    bool m_isMirror = false;
-    int m_recenterCount = 0;
-    std::string m_errorText;
-};
-
+// An initialised headset mirrors and recentres (without one, M and N do nothing: above).
 TEST_F(SceneCommandsTest, MirrorAndRecentreReachAnInitialisedHeadset)
 {
-    CTestVRDevice device;
+    CFixedEyesDevice device(kWidth, kHeight);
+    ASSERT_TRUE(device.Init());
     Start(&device);
     EXPECT_EQ(Press('M'), "Oculusミラーモード切り替え");
-    EXPECT_TRUE(device.m_isMirror);
+    EXPECT_TRUE(device.GetMirror());
     Press('M');
-    EXPECT_FALSE(device.m_isMirror);
+    EXPECT_FALSE(device.GetMirror());
     EXPECT_EQ(Press('N'), "Oculusセンター位置初期化");
-    EXPECT_EQ(device.m_recenterCount, 1);
+    EXPECT_EQ(device.GetRecenterCount(), 1);
+    // The eye images go while the graphics device is still there.
+    device.Release();
 }
 
 // The help text in each interface language, as a 320 x 240 window shows it.

@@ -37,6 +37,8 @@ protected:
         ASSERT_TRUE(texture.CreateFromImage(checker.get(), true, true, false));
         ASSERT_TRUE(target.Create(kWidth, kHeight, 3, 4, false));
         render.physicallyBased = 0;
+        // No sunlight scattered in on the way to the eye: the colours stay exact.
+        render.lightScatteringOn = 0;
         render.eyePosition[2] = -1;
         draw.diffuse[0] = draw.diffuse[1] = draw.diffuse[2] = 0.8f;
         draw.diffuse[3] = 1;

@@ -1,6 +1,7 @@
 // Writes the generated shipped data of the program folder: the ten toon ramps
 // SystemData/toon01.bmp … toon10.bmp and the environment cube map
-// SystemData/EnvTexture/512x512_0..5.png with its irradiance 128x128_0..5.png.
+// SystemData/EnvTexture/512x512_0..5.png with its irradiance 128x128_0..5.png, and the water's
+// SystemData/WaterNormal.png, WaterHeight.png and WaterCaustics.png.
 //
 // Usage: orrimo-datagen <SystemData folder>
 #include "recording/PngWriter.h"
@@ -209,6 +210,58 @@ void WriteEnvironment(const std::string& folder)
 
 }  // namespace
 
+// Tileable water: a sum of waves whose wave numbers are whole turns across the image, so the
+// images repeat without a seam. The normal map holds (n + 1) ÷ 2, the height map the height
+// as grey, the caustics the light focused where the surface curves inwards.
+constexpr int kWaterSize = 256;
+struct SWave {
+    int kx, ky;  // turns across the image
+    float amplitude, phase;
+};
+constexpr SWave kWaves[] = {{3, 1, 0.30f, 0.0f}, {-2, 4, 0.22f, 1.3f},  {5, -3, 0.14f, 2.1f},
+                            {1, 7, 0.10f, 0.7f}, {-8, -5, 0.06f, 4.0f}, {11, 2, 0.04f, 5.2f}};
+
+void WaterAt(float u, float v, float& height, float& dx, float& dy, float& curvature)
+{
+    constexpr float kTurn = 6.2831853f;
+    height = dx = dy = curvature = 0.0f;
+    for (const SWave& wave : kWaves) {
+        const float a =
+            kTurn * (static_cast<float>(wave.kx) * u + static_cast<float>(wave.ky) * v) +
+            wave.phase;
+        const float kx = kTurn * static_cast<float>(wave.kx);
+        const float ky = kTurn * static_cast<float>(wave.ky);
+        height += wave.amplitude * std::sin(a);
+        dx += wave.amplitude * kx * std::cos(a);
+        dy += wave.amplitude * ky * std::cos(a);
+        curvature -= wave.amplitude * (kx * kx + ky * ky) * std::sin(a);
+    }
+}
+
+void WriteWater(const std::string& folder)
+{
+    std::vector<SColour> normals, heights, caustics;
+    const float total = 0.86f;  // the sum of the amplitudes
+    for (int y = 0; y < kWaterSize; ++y) {
+        for (int x = 0; x < kWaterSize; ++x) {
+            float height, dx, dy, curvature;
+            WaterAt(static_cast<float>(x) / kWaterSize, static_cast<float>(y) / kWaterSize, height,
+                    dx, dy, curvature);
+            const SVector n = Normalise({-dx * 0.02f, -dy * 0.02f, 1.0f});
+            normals.push_back({n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f, n.z * 0.5f + 0.5f});
+            const float h = height / total * 0.5f + 0.5f;
+            heights.push_back({h, h, h});
+            const float focus = std::pow(std::clamp(-curvature * 0.0015f, 0.0f, 1.0f), 2.0f);
+            caustics.push_back({focus, focus, focus});
+        }
+    }
+    if (!WritePng(folder + "/WaterNormal.png", kWaterSize, normals) ||
+        !WritePng(folder + "/WaterHeight.png", kWaterSize, heights) ||
+        !WritePng(folder + "/WaterCaustics.png", kWaterSize, caustics)) {
+        std::fprintf(stderr, "orrimo-datagen: cannot write the water images\n");
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -219,5 +272,6 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
     WriteToonRamps(folder);
     WriteEnvironment(folder + "/EnvTexture");
+    WriteWater(folder);
     return 0;
 }

@@ -1,0 +1,128 @@
+#include "graph/BlurFilter.h"
+
+#include "GLFixture.h"
+#include "graph/RenderTarget.h"
+#include "graph/SpriteShader.h"
+#include "graph/Surface.h"
+#include "graph/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct STap {
+    float u, v, weight, unused;
+};
+
+STap TapAt(const std::vector<float>& table, size_t index)
+{
+    return {table[index * 4], table[index * 4 + 1], table[index * 4 + 2], table[index * 4 + 3]};
+}
+
+// The tap tables, record by record, for a 200 × 100 source.
+TEST(BlurFilterTest, TapTablesFollowTheirTypes)
+{
+    const std::vector<float> binomial = CBlurFilter::MakeTapTable(0, 200, 100, 0);
+    ASSERT_EQ(binomial.size() * sizeof(float), 400u);
+    const struct {
+        size_t index;
+        STap tap;
+    } binomialTaps[] = {{0, {-2 / 200.0f, -2 / 100.0f, 1 / 256.0f, 0}},
+                        {1, {-1 / 200.0f, -2 / 100.0f, 4 / 256.0f, 0}},
+                        {12, {0, 0, 36 / 256.0f, 0}},
+                        {13, {1 / 200.0f, 0, 24 / 256.0f, 0}},
+                        {24, {2 / 200.0f, 2 / 100.0f, 1 / 256.0f, 0}}};
+    for (const auto& c : binomialTaps) {
+        const STap tap = TapAt(binomial, c.index);
+        EXPECT_FLOAT_EQ(tap.u, c.tap.u) << c.index;
+        EXPECT_FLOAT_EQ(tap.v, c.tap.v) << c.index;
+        EXPECT_FLOAT_EQ(tap.weight, c.tap.weight) << c.index;
+        EXPECT_EQ(tap.unused, 0.0f) << c.index;
+    }
+    float sum = 0;
+    for (size_t i = 0; i < 25; ++i) sum += TapAt(binomial, i).weight;
+    EXPECT_FLOAT_EQ(sum, 1.0f);
+
+    const std::vector<float> box = CBlurFilter::MakeTapTable(1, 200, 100, 0);
+    ASSERT_EQ(box.size() * sizeof(float), 64u);
+    EXPECT_FLOAT_EQ(TapAt(box, 0).u, -1.5f / 200);
+    EXPECT_FLOAT_EQ(TapAt(box, 0).v, -1.5f / 100);
+    EXPECT_FLOAT_EQ(TapAt(box, 3).u, 0.5f / 200);
+    EXPECT_FLOAT_EQ(TapAt(box, 3).v, 0.5f / 100);
+    EXPECT_FLOAT_EQ(TapAt(box, 2).weight, 0.25f);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<float> line = CBlurFilter::MakeTapTable(4, 200, 100, pass);
+        ASSERT_EQ(line.size() * sizeof(float), 112u);
+        EXPECT_FLOAT_EQ(TapAt(line, 0).u, pass == 0 ? -3 / 200.0f : 0.0f);
+        EXPECT_FLOAT_EQ(TapAt(line, 6).v, pass == 0 ? 0.0f : 3 / 100.0f);
+    }
+    EXPECT_TRUE(CBlurFilter::MakeTapTable(2, 200, 100, 0).empty());
+}
+
+class BlurFilterDeviceTest : public test::CGLFixture {};
+
+// One white texel blurred by the 5 × 5 filter spreads into the binomial weights around it.
+TEST_F(BlurFilterDeviceTest, OneTexelSpreadsIntoTheBinomialWeights)
+{
+    constexpr int kSize = 17;
+    constexpr int kCentre = kSize / 2;
+    CSurfacePtr image(new CSurface);
+    ASSERT_TRUE(image->Create(kSize, kSize, 32));
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            uint8_t* p = image->GetPixelAddress(x, y);
+            const uint8_t value = x == kCentre && y == kCentre ? 255 : 0;
+            p[0] = p[1] = p[2] = value;
+            p[3] = 255;
+        }
+    }
+    graph::CTexture texture(&Graph());
+    ASSERT_TRUE(texture.CreateFromImage(image.get(), false, false, false));
+    graph::CRenderTarget source(&Graph());
+    ASSERT_TRUE(source.Create(kSize, kSize, 3, 1, false));
+    CSpriteShader sprite(&Graph());
+    ASSERT_TRUE(sprite.CreateQuad(2.0f, 2.0f, 0.5f, false, 0.0f, false, false));
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float white[4] = {1, 1, 1, 1};
+    const float none[4] = {0, 0, 0, 0};
+    const float whole[4] = {1, 1, 0, 0};
+    ASSERT_TRUE(source.Begin());
+    source.Clear(0, 0, 0, 1);
+    ASSERT_TRUE(sprite.DrawView(&texture, identity, 0.0f, white, none, whole));
+    ASSERT_TRUE(source.End());
+
+    CBlurFilter blur;
+    ASSERT_TRUE(blur.Create(Graph(), kSize, kSize, 3, 0)) << blur.GetErrorText();
+    ASSERT_TRUE(blur.Apply(source, Graph()));
+    CSurface result;
+    ASSERT_TRUE(result.Create(kSize, kSize, 32));
+    ASSERT_TRUE(blur.GetTarget()->ReadBack(result));
+    const float weights[5] = {1, 4, 6, 4, 1};
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const bool isInside = std::abs(dx) <= 2 && std::abs(dy) <= 2;
+            const float expected =
+                isInside ? 255.0f * weights[dx + 2] * weights[dy + 2] / 256.0f : 0.0f;
+            EXPECT_NEAR(result.GetPixelAddress(kCentre + dx, kCentre + dy)[0], expected, 1.0f)
+                << dx << ", " << dy;
+        }
+    }
+}
+
+// Type 2 has no taps; type 4 (the fluid's) has no pixel shader in this program.
+TEST_F(BlurFilterDeviceTest, AnUnknownTypeOrAMissingShaderFails)
+{
+    CBlurFilter blur;
+    EXPECT_FALSE(blur.Create(Graph(), 16, 16, 3, 2));
+    EXPECT_EQ(blur.GetTarget(), nullptr);
+    EXPECT_NE(blur.GetErrorText().find("blur type 2"), std::string::npos);
+    EXPECT_FALSE(blur.Create(Graph(), 16, 16, 3, 4));
+    EXPECT_EQ(blur.GetTarget(), nullptr);
+    EXPECT_NE(blur.GetErrorText().find("BlurFilterShader4PS.shb"), std::string::npos);
+}
+
+}  // namespace
