@@ -220,12 +220,12 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     if (!m_graph->HasComputeShader50() && m_morphingMode == CPolyObject::kMorphDevice) {
         m_morphingMode = CPolyObject::kMorphCPU;
     }
-    // 13. The main menu; its failure adds no line of its own. 14. The joypad assignments join
-    // with the joypads.
+    // 13. The main menu: a start that fails here says so in a line of its own, like every
+    // other step. 14. The joypad assignments join with the joypads.
     m_mainMenu = std::make_unique<CMainMenu>(*this);
     if (!m_mainMenu->Init(*m_graph)) {
         TraceLine("CMainMenu::Init: %s", m_mainMenu->GetErrorText().c_str());
-        return false;
+        return Fail("メインメニューの作成に失敗しました\n");
     }
 
     // 15. Text displays.
