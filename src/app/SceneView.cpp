@@ -227,14 +227,12 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     if (!m_graph->HasComputeShader50() && m_morphingMode == CPolyObject::kMorphDevice) {
         m_morphingMode = CPolyObject::kMorphCPU;
     }
-    // 13. The main menu. Its failure names its reason, so that the start-up error is never
-    // empty.
+    // 13. The main menu: a start that fails here says so in a line of its own, like every
+    // other step.
     m_mainMenu = std::make_unique<CMainMenu>(*this);
     if (!m_mainMenu->Init(*m_graph)) {
         TraceLine("CMainMenu::Init: %s", m_mainMenu->GetErrorText().c_str());
-        m_errorText += m_mainMenu->GetErrorText();
-        if (m_errorText.empty() || m_errorText.back() != '\n') m_errorText += "\n";
-        return false;
+        return Fail("メインメニューの作成に失敗しました\n");
     }
     // 14. The joypad assignments.
     LoadJoypadAssignments(joystick);

@@ -173,15 +173,15 @@ void CSceneView::NotifyMenuText(std::string_view japanese)
 bool CSceneView::LoadMenuFile(EMenuFileKind kind, std::string_view path)
 {
     CCharacter* character = GetSelectedCharacter();
+    bool isLoaded = false;
     switch (kind) {
-        case EMenuFileKind::Model: {
+        case EMenuFileKind::Model:
             LoadCharacterModel(m_characterManager ? m_characterManager->GetCurrentIndex() : 0, path,
                                false);
             // A model loaded into an empty scene made the first character.
             character = GetSelectedCharacter();
             return character != nullptr && character->GetModel().IsLoaded() &&
                    character->GetModel().GetPath() == path;
-        }
         case EMenuFileKind::PlayerModel:
             LoadCharacterModel(0, path, true);
             return m_playerBody && m_playerBody->GetModel().IsLoaded() &&
@@ -190,17 +190,22 @@ bool CSceneView::LoadMenuFile(EMenuFileKind kind, std::string_view path)
             return LoadCharacterMotion(path);
         case EMenuFileKind::Voice:
             LoadVoice(path);
-            return character != nullptr && character->GetVoicePath() == path;
+            isLoaded = character != nullptr && character->GetVoicePath() == path;
+            break;
         case EMenuFileKind::Field:
             LoadField(path, true, false);
-            return m_fieldPath == path && m_field && (path.empty() || m_field->IsLoaded());
+            isLoaded = m_fieldPath == path && m_field && (path.empty() || m_field->IsLoaded());
+            break;
         case EMenuFileKind::BGM:
             PlayMusic(path);
-            return m_musicPath == path;
-        case EMenuFileKind::Count:
+            isLoaded = m_musicPath == path;
             break;
+        case EMenuFileKind::Count:
+            return false;
     }
-    return false;
+    // A file that does not load leaves the recent list it may have been put in front of.
+    if (!isLoaded) RemoveFromMenuFileList(kind, false, path);
+    return isLoaded;
 }
 
 bool CSceneView::LoadMenuScene(std::string_view path)

@@ -327,6 +327,18 @@ TEST_F(SceneViewMenuTest, FavoritesAndRecentListsFollowTheMenu)
     m_scene.ExecuteKeyCommand(platform::kVkReturn);
     EXPECT_FALSE(Current().GetModel().IsLoaded());
 
+    // Music that does not open leaves the recent music list.
+    m_folder.WriteFile("UserFile/BGM/broken.wav", "RIFF");
+    OpenMenu();
+    Choose("その他");
+    Choose("ＢＧＭ再生");
+    Choose("ファイル名順");
+    Choose("broken");
+    EXPECT_TRUE(m_scene.GetRecentList(CSceneView::kRecentBGM).GetEntries().empty());
+    Choose("Front_Center");
+    EXPECT_EQ(m_scene.GetRecentList(CSceneView::kRecentBGM).GetEntries(),
+              (std::vector<std::string>{kMusicPath}));
+
     // The lists are saved with the configuration.
     m_scene.SaveFileLists();
     EXPECT_EQ(m_folder.ReadFile("Setting/RecentModelFileNameList.txt"),

@@ -95,8 +95,10 @@ TEST_F(SceneViewTest, EachMissingDataFileFailsItsStepWithItsLine)
     };
     const SCase cases[] = {
         {"Shader.sha", "3Dシェーダマネージャの作成に失敗しました\n"},
-        // The menu, made before the text displays, is the first to need the sprite shader.
-        {"Shader/SpriteShader.sha", "the menu's mark sprites could not be created\n"},
+        // The menu's marks are the first sprites made.
+        {"Shader/SpriteShader.sha", "メインメニューの作成に失敗しました\n"},
+        {"menuitem.mqo", "メインメニューの作成に失敗しました\n"},
+        {"arrow.mqo", "メインメニューの作成に失敗しました\n"},
         {"EnvTexture/512x512_3.png", "環境マップの作成に失敗しました\n"},
         {"EnvTexture/128x128_0.png", "イラディアンスマップの作成に失敗しました\n"},
     };
