@@ -191,17 +191,29 @@ void CSceneCommands::NextOperationMode()
     Notify(kOperationModeNames[m_operationMode]);
 }
 
+void CSceneCommands::SetOperationMode(EOperationMode mode)
+{
+    if (mode < kCameraMove || mode >= kOperationModeCount) return;
+    if (mode == kLeapMotionMove && !IsLeapMotionConnected()) return;
+    m_operationMode = mode;
+}
+
 void CSceneCommands::ToggleRenderMode()
 {
+    const bool isPhysicallyBased = m_view.GetRenderParam().physicallyBased == 0;
+    SetRenderMode(isPhysicallyBased);
+    Notify(isPhysicallyBased ? "物理ベースレンダリング" : "MMDレンダリング");
+}
+
+void CSceneCommands::SetRenderMode(bool isPhysicallyBased)
+{
     CRenderParam& param = m_view.GetRenderParam();
-    const bool isPhysicallyBased = param.physicallyBased == 0;
     param.physicallyBased = isPhysicallyBased ? 1 : 0;
     const float grey = isPhysicallyBased ? 1.0f : kMMDLightColour;
     param.lightColour[0] = param.lightColour[1] = param.lightColour[2] = grey;
     param.lightColour[3] = 1.0f;
     param.shadowRate = isPhysicallyBased ? kPhysicallyBasedShadowRate : kMMDShadowRate;
     param.outlineOn = isPhysicallyBased ? 0 : 1;
-    Notify(isPhysicallyBased ? "物理ベースレンダリング" : "MMDレンダリング");
 }
 
 void CSceneCommands::NextShadowMode()

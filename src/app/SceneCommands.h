@@ -61,6 +61,11 @@ public:
 
     // The toggles, shared by keys, buttons and menu entries.
     void NextOperationMode();
+    // The menu's choice of mode; Leap Motion move only with a hand source.
+    void SetOperationMode(EOperationMode mode);
+    // Physically based or MMD-style rendering with the light colour, shadow rate and outline
+    // that go with it.
+    void SetRenderMode(bool isPhysicallyBased);
     void ToggleRenderMode();
     void NextShadowMode();
     void NextMorphingMode();

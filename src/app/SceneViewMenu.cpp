@@ -413,6 +413,8 @@ float CSceneView::GetMenuSetting(EMenuSetting setting) const
         }
         case EMenuSetting::PhysicallyBased:
             return m_renderParam.physicallyBased != 0 ? 1.0f : 0.0f;
+        case EMenuSetting::OperationMode:
+            return static_cast<float>(m_commands->GetOperationMode());
         case EMenuSetting::ShadowMode:
             return static_cast<float>(m_shadowMode);
         case EMenuSetting::Outline:
@@ -424,8 +426,8 @@ float CSceneView::GetMenuSetting(EMenuSetting setting) const
             // No tracked device is chosen until the headset reports its devices.
             return -1.0f;
         default:
-            // The operation mode belongs to the commands; the headset controller function,
-            // camera display and mask size join with the headset devices.
+            // The headset controller function, camera display and mask size join with the
+            // headset devices.
             return 0.0f;
     }
 }
@@ -461,7 +463,10 @@ void CSceneView::SetMenuSetting(EMenuSetting setting, float value)
             UpdateLightDirection();
             break;
         case EMenuSetting::PhysicallyBased:
-            m_renderParam.physicallyBased = choice != 0 ? 1 : 0;
+            m_commands->SetRenderMode(choice != 0);
+            break;
+        case EMenuSetting::OperationMode:
+            m_commands->SetOperationMode(static_cast<CSceneCommands::EOperationMode>(choice));
             break;
         case EMenuSetting::ShadowMode:
             SetShadowMode(static_cast<uint32_t>(std::max(choice, 0)));

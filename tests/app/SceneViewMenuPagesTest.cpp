@@ -165,7 +165,11 @@ TEST_F(SceneViewMenuPagesTest, EachChoiceSwitchAndOperationDoesWhatItsRowSays)
          "MMDレンダリング",
          35,
          none,
-         [&] { return Render().physicallyBased == 0; }},
+         [&] {
+             // With the light and shadow rate of MMD-style rendering, as the J key gives.
+             return Render().physicallyBased == 0 && Render().shadowRate == 0.8f &&
+                    Render().lightColour[0] == 154.0f / 255.0f;
+         }},
         {{"設定", "エッジ描画設定"}, "描画する", 0, none, [&] { return Render().outlineOn == 1; }},
         {{"設定", "シャドウ設定", "シャドウモード"},
          "シャドウ off",
@@ -301,7 +305,17 @@ TEST_F(SceneViewMenuPagesTest, EachChoiceSwitchAndOperationDoesWhatItsRowSays)
                         Sjis(heightLock ? "カメラＹ軸移動ロック解除" : "カメラＹ軸移動ロック");
          }},
         // Operation modes, the headset's controllers and camera keep their pages open.
-        {{"設定", "移動モード"}, "キャラクター移動モード", 30, none, [] { return true; }},
+        {{"設定", "移動モード"},
+         "キャラクター移動モード",
+         30,
+         none,
+         [&] { return scene.GetCommands().GetOperationMode() == CSceneCommands::kCharacterMove; }},
+        // Without a hand source the Leap Motion mode cannot be chosen.
+        {{"設定", "移動モード"},
+         "LeapMotion移動モード",
+         30,
+         none,
+         [&] { return scene.GetCommands().GetOperationMode() == CSceneCommands::kCharacterMove; }},
         {{"設定", "ＶＲコントローラ設定", "ＶＲ右コントローラ機能設定"},
          "Ｙ軸移動",
          43,
