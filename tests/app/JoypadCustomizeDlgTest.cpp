@@ -4,6 +4,7 @@
 #include "app/JoypadCustomizeDlg.h"
 #include "app/StartupDlg.h"
 
+#include "DialogSteps.h"
 #include "ProgramFolder.h"
 #include "VirtualPad.h"
 
@@ -28,15 +29,7 @@ protected:
 
     int Show(std::map<int, Step> steps)
     {
-        const int last = steps.empty() ? 0 : steps.rbegin()->first;
-        m_dialog.frameHook = [&, last](int frame, uint32_t windowId) {
-            auto step = steps.find(frame);
-            if (step != steps.end()) step->second(m_dialog, windowId);
-            if (frame == last + 300) {
-                ADD_FAILURE() << "the dialog did not close";
-                platform::PushKeyPress(windowId, "Escape");
-            }
-        };
+        test::SetDialogSteps(m_dialog, std::move(steps));
         return m_dialog.ShowJoypadCustomizeDialog();
     }
 

@@ -2,6 +2,7 @@
 #include "app/SoundDeviceSelectDlg.h"
 #include "app/StartupDlg.h"
 
+#include "DialogSteps.h"
 #include "ProgramFolder.h"
 
 #include "foundation/TextConvert.h"
@@ -37,15 +38,7 @@ protected:
 
     int Show(CSoundDeviceSelectDlg& dialog, std::map<int, Step> steps)
     {
-        const int last = steps.empty() ? 0 : steps.rbegin()->first;
-        dialog.frameHook = [&, last](int frame, uint32_t windowId) {
-            auto step = steps.find(frame);
-            if (step != steps.end()) step->second(dialog, windowId);
-            if (frame == last + 300) {
-                ADD_FAILURE() << "the dialog did not close";
-                platform::PushKeyPress(windowId, "Escape");
-            }
-        };
+        test::SetDialogSteps(dialog, std::move(steps));
         return dialog.ShowSoundDeviceSelectDialog();
     }
 
@@ -58,20 +51,22 @@ TEST_F(SoundDeviceSelectDlgTest, StoredNameIsSelectedAndOKWritesTheNewChoice)
 {
     m_folder.WriteFile("Setting/SoundDevice.setting.txt", Utf16Bytes(m_speakers));
     CSoundDeviceSelectDlg dialog({m_speakers, m_headphones});
-    const int result = Show(dialog, {{1, [](CSoundDeviceSelectDlg& d, uint32_t windowId) {
-        platform::CComboBox* list = d.GetComboBox(CSoundDeviceSelectDlg::kIdDevice);
-        ASSERT_EQ(list->GetCount(), 3);
-        EXPECT_EQ(text::Cp932ToUtf8(list->GetString(0)), "デフォルト");
-        EXPECT_EQ(text::Cp932ToUtf8(list->GetString(2)), "ヘッドホン");
-        EXPECT_EQ(list->GetCurSel(), 1);
-        EXPECT_EQ(d.GetFocus(), CSoundDeviceSelectDlg::kIdOK);
-        // Shift+Tab from OK back to the list, Down to the headphones, Return presses OK.
-        platform::PushKey(windowId, "Left Shift", true);
-        platform::PushKeyPress(windowId, "Tab");
-        platform::PushKey(windowId, "Left Shift", false);
-        platform::PushKeyPress(windowId, "Down");
-        platform::PushKeyPress(windowId, "Return");
-    }}});
+    const int result = Show(
+        dialog, {{1, [](CSoundDeviceSelectDlg& d, uint32_t windowId) {
+                      platform::CComboBox* list = d.GetComboBox(CSoundDeviceSelectDlg::kIdDevice);
+                      ASSERT_EQ(list->GetCount(), 3);
+                      EXPECT_EQ(text::Cp932ToUtf8(list->GetString(0)), "デフォルト");
+                      EXPECT_EQ(text::Cp932ToUtf8(list->GetString(2)), "ヘッドホン");
+                      EXPECT_EQ(list->GetCurSel(), 1);
+                      EXPECT_EQ(d.GetFocus(), CSoundDeviceSelectDlg::kIdOK);
+                      // Shift+Tab from OK back to the list, Down to the headphones, Return presses
+                      // OK.
+                      platform::PushKey(windowId, "Left Shift", true);
+                      platform::PushKeyPress(windowId, "Tab");
+                      platform::PushKey(windowId, "Left Shift", false);
+                      platform::PushKeyPress(windowId, "Down");
+                      platform::PushKeyPress(windowId, "Return");
+                  }}});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(m_folder.ReadFile("Setting/SoundDevice.setting.txt"), Utf16Bytes(m_headphones));
 }
@@ -81,14 +76,15 @@ TEST_F(SoundDeviceSelectDlgTest, UnknownNameShowsDefaultAndCancelWritesNothing)
     language::SetLanguageIndex(1);
     m_folder.WriteFile("Setting/SoundDevice.setting.txt", Utf16Bytes(u"Gone"));
     CSoundDeviceSelectDlg dialog({m_speakers});
-    const int result = Show(dialog, {{1, [](CSoundDeviceSelectDlg& d, uint32_t windowId) {
-        platform::CComboBox* list = d.GetComboBox(CSoundDeviceSelectDlg::kIdDevice);
-        EXPECT_EQ(list->GetCurSel(), 0);
-        EXPECT_EQ(list->GetString(0), "Default");
-        EXPECT_EQ(d.GetDlgItemText(CSoundDeviceSelectDlg::kIdCancel), "Cancel");
-        EXPECT_TRUE(d.GetSelectedName().empty());
-        platform::PushKeyPress(windowId, "Escape");
-    }}});
+    const int result = Show(
+        dialog, {{1, [](CSoundDeviceSelectDlg& d, uint32_t windowId) {
+                      platform::CComboBox* list = d.GetComboBox(CSoundDeviceSelectDlg::kIdDevice);
+                      EXPECT_EQ(list->GetCurSel(), 0);
+                      EXPECT_EQ(list->GetString(0), "Default");
+                      EXPECT_EQ(d.GetDlgItemText(CSoundDeviceSelectDlg::kIdCancel), "Cancel");
+                      EXPECT_TRUE(d.GetSelectedName().empty());
+                      platform::PushKeyPress(windowId, "Escape");
+                  }}});
     EXPECT_EQ(result, -1);
     EXPECT_EQ(m_folder.ReadFile("Setting/SoundDevice.setting.txt"), Utf16Bytes(u"Gone"));
 }
@@ -97,8 +93,8 @@ TEST_F(SoundDeviceSelectDlgTest, DefaultWritesAnEmptyName)
 {
     CSoundDeviceSelectDlg dialog({m_speakers});
     const int result = Show(dialog, {{1, [](CSoundDeviceSelectDlg&, uint32_t windowId) {
-        platform::PushKeyPress(windowId, "Return");
-    }}});
+                                          platform::PushKeyPress(windowId, "Return");
+                                      }}});
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(m_folder.Exists("Setting/SoundDevice.setting.txt"));
     EXPECT_EQ(m_folder.ReadFile("Setting/SoundDevice.setting.txt"), "");

@@ -1,6 +1,7 @@
 // The start-up dialog driven with keys, as a user at the keyboard would.
 #include "app/StartupDlg.h"
 
+#include "DialogSteps.h"
 #include "ProgramFolder.h"
 
 #include "foundation/TextConvert.h"
@@ -27,15 +28,7 @@ protected:
     // frames after the last step is closed and the test fails.
     int Show(std::map<int, Step> steps)
     {
-        const int last = steps.empty() ? 0 : steps.rbegin()->first;
-        m_dialog.frameHook = [&, last](int frame, uint32_t windowId) {
-            auto step = steps.find(frame);
-            if (step != steps.end()) step->second(m_dialog, windowId);
-            if (frame == last + 300) {
-                ADD_FAILURE() << "the dialog did not close";
-                platform::PushKeyPress(windowId, "Escape");
-            }
-        };
+        test::SetDialogSteps(m_dialog, std::move(steps));
         return m_dialog.ShowStartupDialog();
     }
 
