@@ -25,6 +25,16 @@ layout(std140, binding = 2) uniform WaterConstants {
 
 layout(location = 0) out vec4 outColour;
 
+// A texture footprint (d/dx in xy, d/dy in zw) that stays finite and small: neighbouring pixels
+// can see points far apart (across an edge in the view, or along a ray nearly level with the
+// water), and a footprint of zero or of infinity gives anisotropic filtering no direction.
+vec4 Footprint(vec2 uv)
+{
+    vec4 d = vec4(dFdx(uv), dFdy(uv));
+    if (any(isnan(d)) || any(isinf(d))) d = vec4(0.0);
+    return clamp(d, -0.25, 0.25) + vec4(1e-5, 0.0, 0.0, 1e-5);
+}
+
 void main()
 {
     vec4 seen = texture(normalDepth, texCoord);
@@ -35,31 +45,34 @@ void main()
     vec3 world = (vec4(viewRay * depth, 1.0) * inverseView).xyz;
     vec3 eye = eyeWater.xyz;
     float waterTop = eyeWater.w;
-    // Points along a ray that wraps round the screen edge or lies at the eye give no direction;
-    // the wave and caustic images are read at their finest level, so that such neighbours never
-    // make the texture footprint explode.
+    // A point at the eye gives no direction; the camera's forward stands in.
     float travelled = distance(world, eye);
     vec3 direction = travelled > 1e-5 ? (world - eye) / travelled : forward.xyz;
     vec3 colour = texture(sceneColour, texCoord).rgb;
 
+    // Where the ray would leave through the surface, and the wave and caustic images' footprints
+    // there, for every pixel: derivatives are defined only outside the branches below.
+    float toSurface = (waterTop - eye.y) / max(direction.y, 1e-4);
+    vec2 waveUv = (eye + direction * toSurface).xz * forward.w;
+    vec2 causticUv = world.xz * forward.w * 2.0;
+    vec4 waveFootprint = Footprint(waveUv);
+    vec4 causticFootprint = Footprint(causticUv);
+
     // The ray leaves the water through its surface before it meets what was seen.
-    if (direction.y > 1e-4) {
-        float toSurface = (waterTop - eye.y) / direction.y;
-        if (toSurface < travelled) {
-            vec3 surface = eye + direction * toSurface;
-            vec2 waveUv = surface.xz * forward.w;
-            vec3 n1 = textureLod(waterNormalHeight, waveUv + vec2(phases.x, 0.0), 0.0).xyz * 2.0 - 1.0;
-            vec3 n2 =
-                textureLod(waterNormalHeight, waveUv * 1.7 + vec2(0.0, phases.y), 0.0).xyz * 2.0 - 1.0;
-            vec2 bend = (n1.xy + n2.xy) * phases.z;
-            colour = texture(refraction, clamp(texCoord + bend, 0.0, 1.0)).rgb;
-            travelled = toSurface;
-        }
-    } else if (world.y < waterTop) {
+    if (direction.y > 1e-4 && toSurface < travelled) {
+        vec3 n1 = textureGrad(waterNormalHeight, fract(waveUv + vec2(phases.x, 0.0)), waveFootprint.xy,
+                              waveFootprint.zw).xyz * 2.0 - 1.0;
+        vec3 n2 = textureGrad(waterNormalHeight, fract(waveUv * 1.7 + vec2(0.0, phases.y)),
+                              waveFootprint.xy * 1.7, waveFootprint.zw * 1.7).xyz * 2.0 - 1.0;
+        vec2 bend = (n1.xy + n2.xy) * phases.z;
+        colour = textureLod(refraction, clamp(texCoord + bend, 0.0, 1.0), 0.0).rgb;
+        travelled = toSurface;
+    } else if (direction.y <= 1e-4 && world.y < waterTop) {
         // Light focused by the waves on what lies under the water.
-        vec2 causticUv = world.xz * forward.w * 2.0;
-        float focus = textureLod(caustics, causticUv + vec2(phases.x, phases.y * 0.5), 0.0).r *
-                      textureLod(caustics, causticUv * 0.8 - vec2(phases.y, phases.x), 0.0).r;
+        float focus = textureGrad(caustics, fract(causticUv + vec2(phases.x, phases.y * 0.5)),
+                                  causticFootprint.xy, causticFootprint.zw).r *
+                      textureGrad(caustics, fract(causticUv * 0.8 - vec2(phases.y, phases.x)),
+                                  causticFootprint.xy * 0.8, causticFootprint.zw * 0.8).r;
         float lit = clamp(dot(seen.rgb * 2.0 - 1.0, -lightDirection.xyz), 0.0, 1.0);
         colour += colour * focus * planes.z * 4.0 * (0.5 + 0.5 * lit);
     }

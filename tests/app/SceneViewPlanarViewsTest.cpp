@@ -59,9 +59,9 @@ std::string PoolDocument()
             faces += side == 0 ? "\t\t4 V(" + std::to_string(v) + " " + std::to_string(v + 1) +
                                      " " + std::to_string(v + 2) + " " + std::to_string(v + 3) +
                                      ")" + m + " UV(0 0 1 0 1 1 0 1)\n"
-                               : "\t\t4 V(" + std::to_string(v + 3) + " " +
-                                     std::to_string(v + 2) + " " + std::to_string(v + 1) + " " +
-                                     std::to_string(v) + ")" + m + " UV(0 1 1 1 1 0 0 0)\n";
+                               : "\t\t4 V(" + std::to_string(v + 3) + " " + std::to_string(v + 2) +
+                                     " " + std::to_string(v + 1) + " " + std::to_string(v) + ")" +
+                                     m + " UV(0 1 1 1 1 0 0 0)\n";
             vertexCount += 4;
             ++faceCount;
         }
@@ -167,6 +167,14 @@ TEST_F(SceneViewPlanarViewsTest, WaterSeenFromAboveReflectsAndRefracts)
     EXPECT_GT(CountReddishHalf(*ReadTarget(*Passes().GetWaterReflectionTarget())), 20);
     EXPECT_GT(CountReddishHalf(*ReadTarget(*Passes().GetWaterRefractionTarget())), 20);
     test::ExpectLikeReferenceFrame(*frame, "PoolFromAbove_160x96");
+}
+
+TEST_F(SceneViewPlanarViewsTest, WaterSeenFromBelowGoesThroughTheUnderwaterFilter)
+{
+    Start("Water = Pool, 0.42, 0.62, 0.91, 0.6;\nWaterHeight = 2.0;\n");
+    const CSurfacePtr frame = RenderAt({0.0f, 0.3f, 1.0f}, 10.0f);
+    EXPECT_TRUE(Passes().IsViewerInWater());
+    test::ExpectLikeReferenceFrame(*frame, "PoolFromBelow_160x96");
 }
 
 // The water's phases run round their periods with the scene's time.
