@@ -105,7 +105,7 @@ bool CWinApp::Run(std::string_view commandLine)
             text::Utf8ToCp932("シーンビューの作成に失敗しました\n%s").c_str(),
             m_sceneView.GetErrorText().c_str());
     }
-    LoadSceneArgument(cutter);
+    OpenFileArguments(cutter);
     MainLoop();
     m_sceneView.Shutdown();
     return true;
@@ -188,15 +188,30 @@ bool CWinApp::CreateMainWindow(bool isFullScreen)
     return true;
 }
 
-void CWinApp::LoadSceneArgument(const CCmdLineCutter& cutter)
+void CWinApp::OpenFileArguments(const CCmdLineCutter& cutter)
 {
+    std::vector<std::string> paths;
+    bool isOpenedAsDrop = false;
     for (const CCmdLineCutter::SArgument& argument : cutter.GetArguments()) {
         if (argument.isOption) continue;
-        if (filesystem::GetExtension(argument.value) != "scn") continue;
-        if (!m_sceneView.LoadScene(argument.value)) {
+        paths.push_back(argument.value);
+        const CSceneView::EDroppedFile kind = CSceneView::GetDroppedFileKind(argument.value);
+        if (kind != CSceneView::EDroppedFile::kNone && kind != CSceneView::EDroppedFile::kScene)
+            isOpenedAsDrop = true;
+    }
+    // Models, motions, sounds and fields open together with any scene among them, in their
+    // order, exactly as when they are dropped on the window.
+    if (isOpenedAsDrop) {
+        m_sceneView.OpenDroppedFiles(paths);
+        return;
+    }
+    // Otherwise the first scene file is loaded, and its failure told in a message box.
+    for (const std::string& path : paths) {
+        if (filesystem::GetExtension(path) != "scn") continue;
+        if (!m_sceneView.LoadScene(path)) {
             platform::ShowErrorBox(
                 text::Utf8ToCp932("シーンファイル【 %s 】\nの読み込みに失敗しました").c_str(),
-                argument.value.c_str());
+                path.c_str());
         }
         return;
     }
