@@ -158,6 +158,18 @@ TEST_F(RenderCommandTest, TheVideoHasEveryFrameAndTheSceneSound)
     EXPECT_THAT(volume, testing::Not(testing::HasSubstr("max_volume: -91")));
 }
 
+TEST_F(RenderCommandTest, HelpListsWhatItTakes)
+{
+    const test::SToolRun run = test::RunTool("render --video x.mp4 --help");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    for (const char* item : {"FILE...", "--out DIR", "--video FILE", "--frames N", "--fps F",
+                             "--size WxH", "--start SECONDS", "Ctrl+C"}) {
+        EXPECT_THAT(run.output, testing::HasSubstr(item));
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.mp4"));
+    EXPECT_THAT(test::RunTool("--help").output, testing::HasSubstr("render FILE..."));
+}
+
 TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithTheReason)
 {
     struct SCase {
