@@ -1060,11 +1060,8 @@ void CSceneView::OpenDroppedFiles(const std::vector<std::string>& paths)
                 LoadField(path, true, true);
                 break;
             case EDroppedFile::kScene:
-                if (!LoadScene(path)) {
-                    ShowError(
-                        Translate(text::Utf8ToCp932("シーンファイル【 " + text::Cp932ToUtf8(path) +
-                                                    " 】\nの読み込みに失敗しました")));
-                }
+                // Shows the start-up's message for a scene that does not load.
+                LoadMenuScene(path);
                 break;
             case EDroppedFile::kNone:
                 TraceLine("OpenDroppedFiles: not a file the viewer opens: %s\n", path.c_str());
