@@ -1260,6 +1260,8 @@ void CSceneView::SetRenderSettings(const SSceneRenderSettings& settings)
 void CSceneView::RemoveAllCharacters()
 {
     if (m_characterManager) m_characterManager->Clear();
+    // A scene file holds no camera motion: the loaded scene's camera stays where it puts it.
+    m_cameraMotion.reset();
 }
 
 int32_t CSceneView::AddCharacter(bool hasShadow)

@@ -181,6 +181,13 @@ TEST_F(DroppedFilesTest, ACameraMotionMovesTheCameraAlongWithTheDance)
     // The camera moves on with the dance's clock.
     for (int frame = 0; frame < 20; ++frame) ASSERT_TRUE(FrameAfter(0.05));
     EXPECT_GT(geometry::Length(m_scene.GetCamera().GetPosition() - eye), 1e-3f);
+
+    // A scene file loaded afterwards keeps the camera where it puts it.
+    ASSERT_TRUE(m_scene.SaveSceneFile(InternalPath("still.scn")));
+    m_scene.OpenDroppedFiles({cameraPath});
+    ASSERT_NE(m_scene.GetCameraMotion(), nullptr);
+    ASSERT_TRUE(m_scene.LoadScene(InternalPath("still.scn")));
+    EXPECT_EQ(m_scene.GetCameraMotion(), nullptr);
 }
 
 }  // namespace
