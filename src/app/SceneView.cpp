@@ -1003,7 +1003,7 @@ bool CSceneView::PlayMusic(std::string_view path)
     return true;
 }
 
-CSceneView::EDroppedFile CSceneView::GetDroppedFileKind(std::string_view path)
+CSceneView::EOpenedFile CSceneView::GetOpenedFileKind(std::string_view path)
 {
     const std::string extension = filesystem::GetExtension(path);
     const std::string lowered = filesystem::ToLowerAscii(path);
@@ -1011,19 +1011,37 @@ CSceneView::EDroppedFile CSceneView::GetDroppedFileKind(std::string_view path)
         return lowered.find(filesystem::ToLowerAscii(folder)) != std::string::npos;
     };
     if (extension == "pmx" || extension == "pmd") {
-        return isIn(kFieldFolder) ? EDroppedFile::kField : EDroppedFile::kModel;
+        return isIn(kFieldFolder) ? EOpenedFile::kField : EOpenedFile::kModel;
     }
-    if (extension == "vmd" || extension == "vpd") return EDroppedFile::kMotion;
-    if (extension == "mqo") return EDroppedFile::kField;
-    if (extension == "scn") return EDroppedFile::kScene;
+    if (extension == "vmd" || extension == "vpd") return EOpenedFile::kMotion;
+    if (extension == "mqo") return EOpenedFile::kField;
+    if (extension == "scn") return EOpenedFile::kScene;
     for (const char* sound : kSoundExtensions) {
         if (extension == sound)
-            return isIn(kVoiceFolder) ? EDroppedFile::kVoice : EDroppedFile::kMusic;
+            return isIn(kVoiceFolder) ? EOpenedFile::kVoice : EOpenedFile::kMusic;
     }
-    return EDroppedFile::kNone;
+    return EOpenedFile::kNone;
 }
 
 void CSceneView::OpenDroppedFiles(const std::vector<std::string>& paths)
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return;
+    const std::string currentFolder = filesystem::FromOsPath(current.string());
+    const std::string modelFolder = filesystem::ToLowerAscii(currentFolder + "\\" + kModelFolder);
+    for (const std::string& path : paths) {
+        const std::string lowered = filesystem::ToLowerAscii(path);
+        if (lowered.compare(0, modelFolder.size(), modelFolder) != 0) continue;
+        const std::string relative = path.substr(currentFolder.size() + 1);
+        LoadCharacterModel(m_characterManager ? m_characterManager->GetCurrentIndex() : 0, relative,
+                           false);
+        m_recentLists[kRecentModel].PushFront(relative);
+        return;
+    }
+}
+
+void CSceneView::OpenFiles(const std::vector<std::string>& paths)
 {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
@@ -1038,8 +1056,8 @@ void CSceneView::OpenDroppedFiles(const std::vector<std::string>& paths)
             !programFolder.empty() &&
             filesystem::ToLowerAscii(dropped).compare(0, loweredFolder.size(), loweredFolder) == 0;
         const std::string path = isInside ? dropped.substr(programFolder.size()) : dropped;
-        switch (GetDroppedFileKind(path)) {
-            case EDroppedFile::kModel:
+        switch (GetOpenedFileKind(path)) {
+            case EOpenedFile::kModel:
                 // One selected character: a second model would only replace the first.
                 if (isModelLoaded) break;
                 isModelLoaded = true;
@@ -1047,24 +1065,24 @@ void CSceneView::OpenDroppedFiles(const std::vector<std::string>& paths)
                                    path, false);
                 m_recentLists[kRecentModel].PushFront(path);
                 break;
-            case EDroppedFile::kMotion:
+            case EOpenedFile::kMotion:
                 if (!LoadCameraMotion(path)) LoadCharacterMotion(path);
                 break;
-            case EDroppedFile::kVoice:
+            case EOpenedFile::kVoice:
                 LoadVoice(path);
                 break;
-            case EDroppedFile::kMusic:
+            case EOpenedFile::kMusic:
                 PlayMusic(path);
                 break;
-            case EDroppedFile::kField:
+            case EOpenedFile::kField:
                 LoadField(path, true, true);
                 break;
-            case EDroppedFile::kScene:
+            case EOpenedFile::kScene:
                 // Shows the start-up's message for a scene that does not load.
                 LoadMenuScene(path);
                 break;
-            case EDroppedFile::kNone:
-                TraceLine("OpenDroppedFiles: not a file the viewer opens: %s\n", path.c_str());
+            case EOpenedFile::kNone:
+                TraceLine("OpenFiles: not a file the viewer opens: %s\n", path.c_str());
                 break;
         }
     }

@@ -148,16 +148,19 @@ public:
     // The selected character back at the origin, or unturned, with its bodies reset.
     void ResetCharacterPosition();
     void ResetCharacterRotation();
-    // What a dropped file opens as: by its extension, and for a PMX model or a sound by the
-    // user folder it lies in (a PMX file in the field folder is a field, a sound in the voice
-    // folder a voice).
-    enum class EDroppedFile { kNone, kModel, kMotion, kVoice, kMusic, kField, kScene };
-    static EDroppedFile GetDroppedFileKind(std::string_view path);
-    // Opens dropped files in their order, each as its kind says: the first model into the
-    // selected character, motions into it (a motion that has only camera keys becomes the
-    // scene's camera motion), voices, music, fields and scene files; other files are passed
-    // over. Paths inside the program folder are kept relative to it, as the lists store them.
+    // Loads the first dropped file that lies in the model folder into the selected character.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
+    // What a file named on the command line opens as: by its extension, and for a PMX model or
+    // a sound by the user folder it lies in (a PMX file in the field folder is a field, a sound
+    // in the voice folder a voice).
+    enum class EOpenedFile { kNone, kModel, kMotion, kVoice, kMusic, kField, kScene };
+    static EOpenedFile GetOpenedFileKind(std::string_view path);
+    // Opens files named on the command line in their order, each as its kind says, through the
+    // loaders a user's choice goes through: the first model into the selected character,
+    // motions into it (a motion that has only camera keys becomes the scene's camera motion),
+    // voices, music, fields and scene files; other files are passed over. Paths inside the
+    // program folder are kept relative to it, as the lists store them.
+    void OpenFiles(const std::vector<std::string>& paths);
     // The scene's camera motion, replaced by the next one loaded; null when it has none.
     bool LoadCameraMotion(std::string_view path);
     const CPolyMotion* GetCameraMotion() const { return m_cameraMotion.get(); }

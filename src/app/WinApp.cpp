@@ -195,14 +195,14 @@ void CWinApp::OpenFileArguments(const CCmdLineCutter& cutter)
     for (const CCmdLineCutter::SArgument& argument : cutter.GetArguments()) {
         if (argument.isOption) continue;
         paths.push_back(argument.value);
-        const CSceneView::EDroppedFile kind = CSceneView::GetDroppedFileKind(argument.value);
-        if (kind != CSceneView::EDroppedFile::kNone && kind != CSceneView::EDroppedFile::kScene)
+        const CSceneView::EOpenedFile kind = CSceneView::GetOpenedFileKind(argument.value);
+        if (kind != CSceneView::EOpenedFile::kNone && kind != CSceneView::EOpenedFile::kScene)
             isOpenedAsDrop = true;
     }
     // Models, motions, sounds and fields open together with any scene among them, in their
-    // order, exactly as when they are dropped on the window.
+    // order, through the loaders the menu's choices go through.
     if (isOpenedAsDrop) {
-        m_sceneView.OpenDroppedFiles(paths);
+        m_sceneView.OpenFiles(paths);
         return;
     }
     // Otherwise the first scene file is loaded, and its failure told in a message box.

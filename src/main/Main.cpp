@@ -41,7 +41,7 @@ constexpr const char* kHelp =
     "\n"
     "-nostartupdlg   start with the saved settings, without the start-up dialog\n"
     "-steamvr        use SteamVR whatever the settings say\n"
-    "FILE...         files opened in their order as if dropped on the window: models (.pmx,\n"
+    "FILE...         files opened in their order: models (.pmx,\n"
     "                .pmd), motions (.vmd, .vpd; one with only camera keys moves the camera),\n"
     "                music (.wav, .mp3, .flac, .wma; in UserFile/Voice a voice), fields (.mqo,\n"
     "                or .pmx in UserFile/Field) and scene files (.scn); a scene file alone is\n"

@@ -211,6 +211,32 @@ TEST_F(SceneViewTest, ANotificationFadesOutAndAnErrorStaysUntilDismissed)
     EXPECT_FALSE(m_scene.IsErrorShown());
 }
 
+TEST_F(SceneViewTest, DroppedFilesLoadOnlyTheFirstModelInsideTheModelFolder)
+{
+    ASSERT_TRUE(Initialize());
+    const std::string folder = filesystem::FromOsPath(m_folder.GetOsPath());
+    struct SCase {
+        const char* name;
+        std::vector<std::string> dropped;
+        std::vector<std::string> recentModels;
+    };
+    const SCase cases[] = {
+        {"outside the model folder", {folder + "\\UserFile\\Motion\\a.pmx", "\\tmp\\b.pmx"}, {}},
+        {"the model folder in other letter case",
+         {folder + "\\userfile\\MODEL\\Gene\\Gene.pmx"},
+         {"userfile\\MODEL\\Gene\\Gene.pmx"}},
+        {"two models: only the first inside the folder",
+         {"\\elsewhere\\x.pmx", folder + "\\UserFile\\Model\\A\\a.pmx",
+          folder + "\\UserFile\\Model\\B\\b.pmx"},
+         {"UserFile\\Model\\A\\a.pmx", "userfile\\MODEL\\Gene\\Gene.pmx"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scene.OpenDroppedFiles(c.dropped);
+        EXPECT_EQ(m_scene.GetRecentList(CSceneView::kRecentModel).GetEntries(), c.recentModels);
+    }
+}
+
 TEST_F(SceneViewTest, TheFieldAlreadyShownLoadsAgainOnlyWhenForced)
 {
     ASSERT_TRUE(Initialize());

@@ -153,7 +153,7 @@ int DifferingPixels(const CSurface& a, const CSurface& b)
     return count;
 }
 
-TEST_F(WinAppTest, FilesOnTheCommandLineOpenAsDroppedAndTheCharacterDances)
+TEST_F(WinAppTest, FilesOnTheCommandLineOpenInOrderAndTheCharacterDances)
 {
     const std::string gene = test::TestDataPath("gene/Gene_light.pmx");
     const std::string dance = test::TestDataPath("three-mmd-examples/vmd/wavefile_v2.vmd");
@@ -172,7 +172,7 @@ TEST_F(WinAppTest, FilesOnTheCommandLineOpenAsDroppedAndTheCharacterDances)
         return motion != nullptr ? motion->GetTime() : -1.0;
     };
     std::string startError;
-    std::string dropError;
+    std::string loadError;
     CSurface early;
     CSurface late;
     double earlyTime = 0.0;
@@ -190,24 +190,21 @@ TEST_F(WinAppTest, FilesOnTheCommandLineOpenAsDroppedAndTheCharacterDances)
                            readFrame(app, early);
                            earlyTime = motionTime(app);
                        }},
-                      {40,
-                       [&](CWinApp& app) {
+                      {40, [&](CWinApp& app) {
                            readFrame(app, late);
                            lateTime = motionTime(app);
-                           // The same missing file dropped on the window. (A motion that fails
-                           // to load leaves the character without one, so this comes after
-                           // the dance was seen.)
-                           app.GetSceneView().DismissError();
-                           platform::PushDropFiles(app.GetWindowId(), {missing});
-                       }},
-                      {42, [&](CWinApp& app) {
+                           // The same missing file chosen as the dance. (A motion that fails to
+                           // load leaves the character without one, so this comes after the
+                           // dance was seen.)
                            CSceneView& scene = app.GetSceneView();
-                           dropError = scene.IsErrorShown() ? scene.GetShownErrorText() : "";
+                           scene.DismissError();
+                           EXPECT_FALSE(scene.LoadCharacterMotion(filesystem::FromOsPath(missing)));
+                           loadError = scene.IsErrorShown() ? scene.GetShownErrorText() : "";
                        }}});
     EXPECT_TRUE(isRunComplete);
     EXPECT_THAT(text::Cp932ToUtf8(startError),
                 ::testing::StartsWith("モーションファイルの読み込みに失敗しました\n"));
-    EXPECT_EQ(startError, dropError);
+    EXPECT_EQ(startError, loadError);
     // The dance goes on: its clock runs and the character moves on the screen.
     EXPECT_GT(lateTime, earlyTime);
     ASSERT_TRUE(early.IsValid() && late.IsValid());

@@ -196,7 +196,7 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithTheReason)
         {test::QuotedTestData("gene/README.md") + " --out '" + Path("x") + "'", 1,
          "not a file the viewer opens"},
         {"'" + Path("missing.pmx") + "' --out '" + Path("x") + "'", 1, "no such file"},
-        // What the viewer shows for the same file dropped on it.
+        // What the viewer shows for the same file.
         {"'" + Path("damaged.pmx") + "' --out '" + Path("x") + "'", 1,
          "キャラクターファイルの読み込みに失敗しました"},
     };

@@ -2,7 +2,8 @@
 // [--start SECONDS]: records a scene view on an offscreen window: every frame as a PNG file
 // with --out, and one MP4 file with the scene's sound with --video. The files are one scene
 // file, loaded as the viewer loads it, or any mix of models, motions, sounds, fields and scenes,
-// opened on the default stage as if dropped on the viewer's window; then the recording lasts
+// opened on the default stage as the viewer opens files named on its command line; then the
+// recording lasts
 // as long as the longest motion or music unless --frames says otherwise. Time is a fixed
 // clock: motion, physics and sound advance by exactly 1/F per frame, whatever the drawing
 // costs. Progress goes to standard error; an interrupt (Ctrl+C) ends the recording after the
@@ -61,8 +62,8 @@ constexpr const char* kHelp =
     "\n"
     "FILE...           one scene file (.scn), or models (.pmx, .pmd), motions (.vmd, .vpd),\n"
     "                  music (.wav, .mp3, .flac, .wma), fields (.mqo) and scenes in any mix,\n"
-    "                  opened in their order on the default stage as if dropped on the\n"
-    "                  viewer's window; a motion with only camera keys moves the camera\n"
+    "                  opened in their order on the default stage as the viewer opens\n"
+    "                  them; a motion with only camera keys moves the camera\n"
     "--out DIR         write every frame as DIR/frame_NNNNN.png\n"
     "--video FILE      write an MP4 video (H.264, AAC) with the scene's sound\n"
     "--frames N        frames to record; without it one frame for a scene file, and for\n"
@@ -244,29 +245,29 @@ private:
         return true;
     }
 
-    // One scene file alone is loaded as the viewer loads a scene; any other mix is opened as
-    // files dropped on the default stage, and a file that does not open stops the recording
-    // with the error the viewer would show.
+    // One scene file alone is loaded as the viewer loads a scene; any other mix is opened on
+    // the default stage as the viewer's command line opens it, and a file that does not open stops
+    // the recording with the error the viewer would show.
     int OpenFiles(CSceneView& scene)
     {
         std::vector<std::string> paths;
         for (const std::string& file : m_options.files)
             paths.push_back(filesystem::FromOsPath(file));
         if (paths.size() == 1 &&
-            CSceneView::GetDroppedFileKind(paths[0]) == CSceneView::EDroppedFile::kScene) {
+            CSceneView::GetOpenedFileKind(paths[0]) == CSceneView::EOpenedFile::kScene) {
             if (!scene.LoadScene(paths[0])) return Error("the scene file cannot be loaded");
             if (m_frames == 0) m_frames = 1;
             return 0;
         }
         for (const std::string& path : paths) {
-            if (CSceneView::GetDroppedFileKind(path) == CSceneView::EDroppedFile::kNone) {
+            if (CSceneView::GetOpenedFileKind(path) == CSceneView::EOpenedFile::kNone) {
                 return Error(("not a file the viewer opens: " + text::Cp932ToUtf8(path)).c_str());
             }
             if (!std::filesystem::is_regular_file(filesystem::ToOsPath(path))) {
                 return Error(("no such file: " + text::Cp932ToUtf8(path)).c_str());
             }
         }
-        scene.OpenDroppedFiles(paths);
+        scene.OpenFiles(paths);
         if (scene.IsErrorShown())
             return Error(text::Cp932ToUtf8(scene.GetShownErrorText()).c_str());
         if (m_frames == 0) {

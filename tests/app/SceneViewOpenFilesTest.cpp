@@ -1,4 +1,4 @@
-// Files dropped on the scene view: each opens as its kind says, in the order dropped, with the
+// Files named on the command line: each opens as its kind says, in the order given, with the
 // errors the loaders show; a motion of camera keys only moves the camera.
 #include "app/SceneView.h"
 
@@ -22,9 +22,9 @@
 namespace {
 
 using namespace test;
-using EKind = CSceneView::EDroppedFile;
+using EKind = CSceneView::EOpenedFile;
 
-TEST(DroppedFileKindTest, ExtensionAndUserFolderTellTheKind)
+TEST(OpenedFileKindTest, ExtensionAndUserFolderTellTheKind)
 {
     struct SCase {
         const char* path;
@@ -48,13 +48,13 @@ TEST(DroppedFileKindTest, ExtensionAndUserFolderTellTheKind)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(CSceneView::GetDroppedFileKind(c.path), c.kind);
+        EXPECT_EQ(CSceneView::GetOpenedFileKind(c.path), c.kind);
     }
 }
 
-class DroppedFilesTest : public SceneViewTest {
+class OpenFilesTest : public SceneViewTest {
 protected:
-    // The test's program folder has no default field: that error is not one of the drop's.
+    // The test's program folder has no default field: that error is not one of the files'.
     bool Start()
     {
         if (!Initialize()) return false;
@@ -73,13 +73,13 @@ protected:
     }
 };
 
-TEST_F(DroppedFilesTest, ModelMotionAndMusicOpenInTheirOrderAndOtherFilesArePassedOver)
+TEST_F(OpenFilesTest, ModelMotionAndMusicOpenInTheirOrderAndOtherFilesArePassedOver)
 {
     ASSERT_TRUE(Start());
     const std::string gene = Data("gene/Gene_light.pmx");
     const std::string dance = Data("three-mmd-examples/vmd/wavefile_v2.vmd");
     const std::string music = filesystem::FromOsPath(kWave);
-    m_scene.OpenDroppedFiles({gene, dance, Data("gene/README.md"), music});
+    m_scene.OpenFiles({gene, dance, Data("gene/README.md"), music});
     EXPECT_FALSE(m_scene.IsErrorShown()) << text::Cp932ToUtf8(m_scene.GetShownErrorText());
     EXPECT_EQ(Model().GetPath(), gene);
     EXPECT_EQ(Model().GetMotionPath(), dance);
@@ -101,15 +101,15 @@ TEST_F(DroppedFilesTest, ModelMotionAndMusicOpenInTheirOrderAndOtherFilesArePass
     for (const auto& key : vmd.GetMorphKeys()) lastKey = std::max(lastKey, key.frame);
     EXPECT_NEAR(m_scene.GetContentSeconds(), lastKey / 30.0, 1e-6);
 
-    // Only one model per drop: the selected character would only trade the first for the next.
-    m_scene.OpenDroppedFiles({"\\nowhere\\First.pmx", Data("gene/Gene.pmd")});
+    // Only one model per call: the selected character would only trade the first for the next.
+    m_scene.OpenFiles({"\\nowhere\\First.pmx", Data("gene/Gene.pmd")});
     EXPECT_TRUE(m_scene.IsErrorShown());
     EXPECT_THAT(m_scene.GetRecentList(CSceneView::kRecentModel).GetEntries(),
                 testing::ElementsAre("\\nowhere\\First.pmx", gene));
     ASSERT_TRUE(FrameAfter(0.1));
 }
 
-TEST_F(DroppedFilesTest, AFileThatDoesNotOpenShowsTheLoadersErrorAndTheSceneGoesOn)
+TEST_F(OpenFilesTest, AFileThatDoesNotOpenShowsTheLoadersErrorAndTheSceneGoesOn)
 {
     ASSERT_TRUE(Start());
     struct SCase {
@@ -128,7 +128,7 @@ TEST_F(DroppedFilesTest, AFileThatDoesNotOpenShowsTheLoadersErrorAndTheSceneGoes
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_scene.DismissError();
-        m_scene.OpenDroppedFiles(c.dropped);
+        m_scene.OpenFiles(c.dropped);
         EXPECT_TRUE(m_scene.IsErrorShown());
         EXPECT_THAT(text::Cp932ToUtf8(m_scene.GetShownErrorText()),
                     testing::StartsWith(c.messageUtf8));
@@ -136,20 +136,20 @@ TEST_F(DroppedFilesTest, AFileThatDoesNotOpenShowsTheLoadersErrorAndTheSceneGoes
     }
 }
 
-TEST_F(DroppedFilesTest, APathInsideTheProgramFolderIsKeptRelativeToIt)
+TEST_F(OpenFilesTest, APathInsideTheProgramFolderIsKeptRelativeToIt)
 {
     ASSERT_TRUE(Initialize());
     const std::string folder = filesystem::FromOsPath(m_folder.GetOsPath());
-    m_scene.OpenDroppedFiles({folder + "\\userfile\\MODEL\\Gene\\Gene.pmx"});
+    m_scene.OpenFiles({folder + "\\userfile\\MODEL\\Gene\\Gene.pmx"});
     EXPECT_THAT(m_scene.GetRecentList(CSceneView::kRecentModel).GetEntries(),
                 testing::ElementsAre("userfile\\MODEL\\Gene\\Gene.pmx"));
 }
 
-TEST_F(DroppedFilesTest, ACameraMotionMovesTheCameraAlongWithTheDance)
+TEST_F(OpenFilesTest, ACameraMotionMovesTheCameraAlongWithTheDance)
 {
     ASSERT_TRUE(Start());
     const std::string cameraPath = Data("three-mmd-examples/vmd/wavefile_camera.vmd");
-    m_scene.OpenDroppedFiles(
+    m_scene.OpenFiles(
         {Data("gene/Gene_light.pmx"), Data("three-mmd-examples/vmd/wavefile_v2.vmd"), cameraPath});
     EXPECT_FALSE(m_scene.IsErrorShown()) << text::Cp932ToUtf8(m_scene.GetShownErrorText());
     // The dance stays the character's motion; the camera file is the scene's.
@@ -184,7 +184,7 @@ TEST_F(DroppedFilesTest, ACameraMotionMovesTheCameraAlongWithTheDance)
 
     // A scene file loaded afterwards keeps the camera where it puts it.
     ASSERT_TRUE(m_scene.SaveSceneFile(InternalPath("still.scn")));
-    m_scene.OpenDroppedFiles({cameraPath});
+    m_scene.OpenFiles({cameraPath});
     ASSERT_NE(m_scene.GetCameraMotion(), nullptr);
     ASSERT_TRUE(m_scene.LoadScene(InternalPath("still.scn")));
     EXPECT_EQ(m_scene.GetCameraMotion(), nullptr);
