@@ -4,7 +4,23 @@
 #include "foundation/ShiftJis.h"
 #include "foundation/TextConvert.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
+
+// The program works in its own folder, so a file the user named relative to the folder the
+// program was started in is made absolute; any other argument stays as written.
+std::string AbsoluteIfPresent(std::string_view osPath)
+{
+    std::error_code error;
+    const std::filesystem::path path(osPath);
+    if (path.is_absolute() || !std::filesystem::is_regular_file(path, error)) {
+        return std::string(osPath);
+    }
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? std::string(osPath) : absolute.lexically_normal().string();
+}
 
 class CCursor {
 public:
@@ -99,11 +115,14 @@ std::string CCmdLineCutter::JoinArguments(int argc, char** argv)
         std::string_view raw(argv[i]);
         // "-x" and "/x" with no further slash are options; "/home/a.scn" is an absolute path,
         // which becomes an internal path that no longer starts with '/'.
-        bool isOption = !raw.empty() &&
-                        (raw[0] == '-' || (raw[0] == '/' && raw.find('/', 1) == std::string_view::npos));
-        std::string argument = isOption ? text::Utf8ToCp932(raw) : filesystem::FromOsPath(raw);
+        bool isOption =
+            !raw.empty() &&
+            (raw[0] == '-' || (raw[0] == '/' && raw.find('/', 1) == std::string_view::npos));
+        std::string argument =
+            isOption ? text::Utf8ToCp932(raw) : filesystem::FromOsPath(AbsoluteIfPresent(raw));
         if (!line.empty()) line += ' ';
-        bool quote = argument.find(' ') != std::string::npos && argument.find('"') == std::string::npos;
+        bool quote =
+            argument.find(' ') != std::string::npos && argument.find('"') == std::string::npos;
         size_t equals = argument.find('=');
         if (quote && isOption && equals != std::string::npos) {
             // An option keeps its name outside the quotes: -name="a value".

@@ -22,7 +22,8 @@ public:
     bool HasOption(std::string_view name) const;
 
     // The command line of a process started with argv, as the cutter expects it: arguments
-    // converted to code page 932, separated by spaces, quoted when they hold a space.
+    // converted to code page 932, separated by spaces, quoted when they hold a space. A file
+    // named relative to the current folder becomes an absolute path.
     static std::string JoinArguments(int argc, char** argv);
 
 private:

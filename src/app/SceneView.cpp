@@ -16,15 +16,16 @@
 #include "foundation/Trace.h"
 #include "graph/3DShaderManager.h"
 #include "graph/Graph.h"
-#include "joypad/Joystick.h"
 #include "graph/RenderTarget.h"
 #include "graph/SpriteShader.h"
 #include "graph/TextSprite.h"
 #include "graph/Texture.h"
+#include "joypad/Joystick.h"
 #include "language/LanguageIndex.h"
 #include "menu/MainMenu.h"
 #include "model/PolyMorphWeights.h"
 #include "model/PolyObject.h"
+#include "motion/PolyMotion.h"
 #include "platform/InputState.h"
 #include "platform/KeyMapping.h"
 #include "platform/WindowImp.h"
@@ -80,6 +81,11 @@ const char* const kHelpLines[] = {
 };
 
 constexpr float kDefaultFieldOfView = 45.0f;
+// The user folders that make a dropped PMX file a field and a dropped sound a voice.
+constexpr const char* kFieldFolder = "UserFile\\Field\\";
+constexpr const char* kVoiceFolder = "UserFile\\Voice\\";
+// The sound files the music player and the voices open.
+constexpr const char* kSoundExtensions[] = {"flac", "mp3", "wma", "wav"};
 // The player body starts four metres behind the origin, facing it.
 constexpr float kPlayerBodyStartZ = -4.0f;
 
@@ -401,6 +407,7 @@ void CSceneView::Shutdown()
     m_graph.reset();
     m_music.reset();
     m_musicPath.clear();
+    m_cameraMotion.reset();
     if (m_soundDevice) m_soundDevice->Release();
     m_soundDevice.reset();
     m_physics.reset();
@@ -499,6 +506,7 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
         // The character script's tick joins with the script runtime.
         m_characterManager->UpdateAnimation(milliseconds, m_morphingMode);
     }
+    if (m_config.useCameraMotion) UpdateCameraMotion(milliseconds);
     // 5. The viewer's head is the listener.
     UpdateListener();
     // 6. Interactions join with the interaction layer.
@@ -558,6 +566,33 @@ bool CSceneView::UpdateCharacters(double elapsedSeconds)
         return false;
     }
     return true;
+}
+
+void CSceneView::UpdateCameraMotion(float milliseconds)
+{
+    SCameraPose pose;
+    bool hasPose = false;
+    const CPolyMotion* leading = nullptr;
+    for (size_t i = 0; m_characterManager && i < m_characterManager->GetCount(); ++i) {
+        const CCharacter* character = m_characterManager->GetCharacter(static_cast<int>(i));
+        const CPolyMotion* motion =
+            character != nullptr ? character->GetModel().GetCurrentMotion() : nullptr;
+        if (motion == nullptr) continue;
+        if (leading == nullptr) leading = motion;
+        if (motion->GetCameraPose(pose)) {
+            hasPose = true;
+            break;
+        }
+    }
+    if (!hasPose && m_cameraMotion) {
+        // Camera and dance come as two files made for each other: they share one clock.
+        m_cameraMotion->SetTime(leading != nullptr ? leading->GetTime()
+                                                   : m_cameraMotion->GetTime() + milliseconds);
+        hasPose = m_cameraMotion->GetCameraPose(pose);
+    }
+    if (!hasPose) return;
+    m_camera.Set(pose.eye, pose.rotation);
+    if (pose.viewAngle > 0.0f) m_projection.SetFieldOfView(pose.viewAngle);
 }
 
 void CSceneView::UpdatePlayerHead()
@@ -968,6 +1003,26 @@ bool CSceneView::PlayMusic(std::string_view path)
     return true;
 }
 
+CSceneView::EOpenedFile CSceneView::GetOpenedFileKind(std::string_view path)
+{
+    const std::string extension = filesystem::GetExtension(path);
+    const std::string lowered = filesystem::ToLowerAscii(path);
+    auto isIn = [&](std::string_view folder) {
+        return lowered.find(filesystem::ToLowerAscii(folder)) != std::string::npos;
+    };
+    if (extension == "pmx" || extension == "pmd") {
+        return isIn(kFieldFolder) ? EOpenedFile::kField : EOpenedFile::kModel;
+    }
+    if (extension == "vmd" || extension == "vpd") return EOpenedFile::kMotion;
+    if (extension == "mqo") return EOpenedFile::kField;
+    if (extension == "scn") return EOpenedFile::kScene;
+    for (const char* sound : kSoundExtensions) {
+        if (extension == sound)
+            return isIn(kVoiceFolder) ? EOpenedFile::kVoice : EOpenedFile::kMusic;
+    }
+    return EOpenedFile::kNone;
+}
+
 void CSceneView::OpenDroppedFiles(const std::vector<std::string>& paths)
 {
     std::error_code error;
@@ -984,6 +1039,91 @@ void CSceneView::OpenDroppedFiles(const std::vector<std::string>& paths)
         m_recentLists[kRecentModel].PushFront(relative);
         return;
     }
+}
+
+void CSceneView::OpenFiles(const std::vector<std::string>& paths)
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    const std::string programFolder =
+        error ? std::string() : filesystem::FromOsPath(current.string()) + "\\";
+    const std::string loweredFolder = filesystem::ToLowerAscii(programFolder);
+    bool isModelLoaded = false;
+    for (const std::string& dropped : paths) {
+        // Inside the program folder the path is kept relative, as every list and scene file
+        // stores it.
+        const bool isInside =
+            !programFolder.empty() &&
+            filesystem::ToLowerAscii(dropped).compare(0, loweredFolder.size(), loweredFolder) == 0;
+        const std::string path = isInside ? dropped.substr(programFolder.size()) : dropped;
+        switch (GetOpenedFileKind(path)) {
+            case EOpenedFile::kModel:
+                // One selected character: a second model would only replace the first.
+                if (isModelLoaded) break;
+                isModelLoaded = true;
+                LoadCharacterModel(m_characterManager ? m_characterManager->GetCurrentIndex() : 0,
+                                   path, false);
+                m_recentLists[kRecentModel].PushFront(path);
+                break;
+            case EOpenedFile::kMotion:
+                if (!LoadCameraMotion(path)) LoadCharacterMotion(path);
+                break;
+            case EOpenedFile::kVoice:
+                LoadVoice(path);
+                break;
+            case EOpenedFile::kMusic:
+                PlayMusic(path);
+                break;
+            case EOpenedFile::kField:
+                LoadField(path, true, true);
+                break;
+            case EOpenedFile::kScene:
+                // Shows the start-up's message for a scene that does not load.
+                LoadMenuScene(path);
+                break;
+            case EOpenedFile::kNone:
+                TraceLine("OpenFiles: not a file the viewer opens: %s\n", path.c_str());
+                break;
+        }
+    }
+}
+
+bool CSceneView::LoadCameraMotion(std::string_view path)
+{
+    auto motion = std::make_unique<CPolyMotion>();
+    if (!motion->Load(path, false, {}, nullptr)) return false;
+    const bool isCameraOnly =
+        !motion->GetCameraTrack().empty() && motion->GetMorphTracks().empty() &&
+        std::all_of(motion->GetBoneTracks().begin(), motion->GetBoneTracks().end(),
+                    [](const auto& track) { return track.empty(); });
+    if (!isCameraOnly) return false;
+    m_cameraMotion = std::move(motion);
+    m_recentLists[kRecentMotion].PushFront(path);
+    return true;
+}
+
+double CSceneView::GetContentSeconds() const
+{
+    double seconds = 0.0;
+    auto motionSeconds = [](const CPolyMotion& motion) {
+        double end = motion.GetLastFrame() / CPolyMotion::kFramesPerSecond;
+        if (const sound::CSoundBuffer* music = motion.GetMusic()) {
+            end = std::max(end, motion.GetSetting().GetSoundOffsetTime() +
+                                    music->GetLengthMilliseconds() / 1000.0);
+        }
+        return end;
+    };
+    if (m_cameraMotion) seconds = motionSeconds(*m_cameraMotion);
+    for (size_t i = 0; m_characterManager && i < m_characterManager->GetCount(); ++i) {
+        const CCharacter* character = m_characterManager->GetCharacter(static_cast<int>(i));
+        const CPolyMotion* motion =
+            character != nullptr ? character->GetModel().GetCurrentMotion() : nullptr;
+        if (motion != nullptr) seconds = std::max(seconds, motionSeconds(*motion));
+    }
+    if (m_music && !m_musicPath.empty()) {
+        seconds = std::max(seconds, m_music->GetLengthMilliseconds() / 1000.0);
+    }
+    return seconds;
 }
 
 void CSceneView::OnSpeechResult(std::string_view text)
@@ -1138,6 +1278,8 @@ void CSceneView::SetRenderSettings(const SSceneRenderSettings& settings)
 void CSceneView::RemoveAllCharacters()
 {
     if (m_characterManager) m_characterManager->Clear();
+    // A scene file holds no camera motion: the loaded scene's camera stays where it puts it.
+    m_cameraMotion.reset();
 }
 
 int32_t CSceneView::AddCharacter(bool hasShadow)

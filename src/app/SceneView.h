@@ -9,8 +9,8 @@
 #include "app/FrameRateCounter.h"
 #include "app/NotificationFade.h"
 #include "app/Projection.h"
-#include "app/SceneCommands.h"
 #include "app/RecentFileNameList.h"
+#include "app/SceneCommands.h"
 #include "foundation/MathTypes.h"
 #include "graph/Graph.h"
 #include "graph/RenderParam.h"
@@ -32,6 +32,7 @@ class CCharacterManager;
 class CFramePasses;
 class CMainMenu;
 class CPlayerBody;
+class CPolyMotion;
 class CPolyObject;
 class CPolyRigidBody;
 class CTextSprite;
@@ -47,7 +48,6 @@ class CGraph;
 class CRenderTarget;
 class CTexture;
 }  // namespace graph
-
 
 namespace inputdevice {
 class CJoystick;
@@ -150,6 +150,23 @@ public:
     void ResetCharacterRotation();
     // Loads the first dropped file that lies in the model folder into the selected character.
     void OpenDroppedFiles(const std::vector<std::string>& paths);
+    // What a file named on the command line opens as: by its extension, and for a PMX model or
+    // a sound by the user folder it lies in (a PMX file in the field folder is a field, a sound
+    // in the voice folder a voice).
+    enum class EOpenedFile { kNone, kModel, kMotion, kVoice, kMusic, kField, kScene };
+    static EOpenedFile GetOpenedFileKind(std::string_view path);
+    // Opens files named on the command line in their order, each as its kind says, through the
+    // loaders a user's choice goes through: the first model into the selected character,
+    // motions into it (a motion that has only camera keys becomes the scene's camera motion),
+    // voices, music, fields and scene files; other files are passed over. Paths inside the
+    // program folder are kept relative to it, as the lists store them.
+    void OpenFiles(const std::vector<std::string>& paths);
+    // The scene's camera motion, replaced by the next one loaded; null when it has none.
+    bool LoadCameraMotion(std::string_view path);
+    const CPolyMotion* GetCameraMotion() const { return m_cameraMotion.get(); }
+    // Seconds from the start to the end of the longest motion, camera motion or music loaded
+    // (a motion's music counted from the motion's sound offset); 0 when nothing is loaded.
+    double GetContentSeconds() const;
     void OnSpeechResult(std::string_view text);
 
     // The notification is fully visible for a second and fades out during the next.
@@ -316,6 +333,9 @@ private:
     void UpdateListener();
     void UpdateNotification();
     bool UpdateCharacters(double elapsedSeconds);
+    // The camera takes the pose of the first camera track among the characters' motions, else
+    // of the scene's camera motion, which keeps the time of the first character's motion.
+    void UpdateCameraMotion(float milliseconds);
     // Without a headset the player body stands where the camera is, its eyes at the camera.
     void UpdatePlayerHead();
     bool LoadPlayerModel(std::string_view path);
@@ -360,6 +380,7 @@ private:
     std::string m_musicPath;
     // Camera and light.
     CCamera m_camera;
+    std::unique_ptr<CPolyMotion> m_cameraMotion;
     CProjection m_projection;
     float m_lightAngles[2] = {45.0f, 60.0f};  // degrees
     geometry::SVector3 m_lightDirection;

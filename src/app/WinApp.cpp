@@ -105,7 +105,7 @@ bool CWinApp::Run(std::string_view commandLine)
             text::Utf8ToCp932("シーンビューの作成に失敗しました\n%s").c_str(),
             m_sceneView.GetErrorText().c_str());
     }
-    LoadSceneArgument(cutter);
+    OpenFileArguments(cutter);
     MainLoop();
     m_sceneView.Shutdown();
     return true;
@@ -188,15 +188,30 @@ bool CWinApp::CreateMainWindow(bool isFullScreen)
     return true;
 }
 
-void CWinApp::LoadSceneArgument(const CCmdLineCutter& cutter)
+void CWinApp::OpenFileArguments(const CCmdLineCutter& cutter)
 {
+    std::vector<std::string> paths;
+    bool isOpenedAsDrop = false;
     for (const CCmdLineCutter::SArgument& argument : cutter.GetArguments()) {
         if (argument.isOption) continue;
-        if (filesystem::GetExtension(argument.value) != "scn") continue;
-        if (!m_sceneView.LoadScene(argument.value)) {
+        paths.push_back(argument.value);
+        const CSceneView::EOpenedFile kind = CSceneView::GetOpenedFileKind(argument.value);
+        if (kind != CSceneView::EOpenedFile::kNone && kind != CSceneView::EOpenedFile::kScene)
+            isOpenedAsDrop = true;
+    }
+    // Models, motions, sounds and fields open together with any scene among them, in their
+    // order, through the loaders the menu's choices go through.
+    if (isOpenedAsDrop) {
+        m_sceneView.OpenFiles(paths);
+        return;
+    }
+    // Otherwise the first scene file is loaded, and its failure told in a message box.
+    for (const std::string& path : paths) {
+        if (filesystem::GetExtension(path) != "scn") continue;
+        if (!m_sceneView.LoadScene(path)) {
             platform::ShowErrorBox(
                 text::Utf8ToCp932("シーンファイル【 %s 】\nの読み込みに失敗しました").c_str(),
-                argument.value.c_str());
+                path.c_str());
         }
         return;
     }

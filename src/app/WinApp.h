@@ -59,7 +59,9 @@ private:
     void CreateVRDevice(bool isSteamVRForced, int32_t languageType);
     // Joypad setting 1 or 2 (exclusive): every attached controller, or none when there is none.
     void CreateJoystick(int32_t joypadType);
-    void LoadSceneArgument(const class CCmdLineCutter& cutter);
+    // The plain arguments: opened as dropped files when any is a model, motion, sound or field;
+    // otherwise the first scene file among them is loaded.
+    void OpenFileArguments(const class CCmdLineCutter& cutter);
     void MainLoop();
     void OnSize(uint64_t kind, int64_t lParam);
     void OnDropFiles(uint64_t wParam);

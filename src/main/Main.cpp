@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -33,10 +34,37 @@ void DriveHeadless(CWinApp& app)
     });
 }
 
+constexpr const char* kHelp =
+    "usage: orrimo [-nostartupdlg] [-steamvr] [FILE...]\n"
+    "\n"
+    "Shows PMX characters dancing, in a VR headset or in a window.\n"
+    "\n"
+    "-nostartupdlg   start with the saved settings, without the start-up dialog\n"
+    "-steamvr        use SteamVR whatever the settings say\n"
+    "FILE...         files opened in their order: models (.pmx,\n"
+    "                .pmd), motions (.vmd, .vpd; one with only camera keys moves the camera),\n"
+    "                music (.wav, .mp3, .flac, .wma; in UserFile/Voice a voice), fields (.mqo,\n"
+    "                or .pmx in UserFile/Field) and scene files (.scn); a scene file alone is\n"
+    "                loaded as the start scene\n"
+    "\n"
+    "Example: orrimo -nostartupdlg Model.pmx Dance.vmd\n";
+
+bool IsHelpAsked(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (IsHelpAsked(argc, argv)) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
     const bool isHeadless = platform::SelectVideoDriver();
     platform::KeepVideoStarted();
     int exitCode = 0;

@@ -108,6 +108,23 @@ protected:
     std::string m_program;
 };
 
+TEST(ProgramHelpTest, HelpListsWhatTheProgramTakesAndStartsNothing)
+{
+    const std::string command = std::string(ORRIMO_PROGRAM) + " --help 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    for (const char* item : {"usage: orrimo", "-nostartupdlg", "-steamvr", "FILE...", ".vmd"}) {
+        EXPECT_NE(output.find(item), std::string::npos) << item << "\n" << output;
+    }
+    EXPECT_EQ(output.find("running headless"), std::string::npos) << output;
+}
+
 TEST_F(ProgramTest, StartupDialogOptionIsRecognisedOnlyInLowerCase)
 {
     struct SCase {

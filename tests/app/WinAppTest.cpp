@@ -3,6 +3,14 @@
 #include "app/WinApp.h"
 
 #include "ProgramFolder.h"
+#include "TestData.h"
+
+#include "app/CmdLineCutter.h"
+#include "character/Character.h"
+#include "foundation/OsPath.h"
+#include "graph/Surface.h"
+#include "model/PolyObject.h"
+#include "motion/PolyMotion.h"
 
 #include "foundation/TextConvert.h"
 #include "graph/Graph.h"
@@ -13,6 +21,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -123,13 +132,83 @@ TEST_F(WinAppTest, DroppedFilesAreHandedOnInOneCallInOrder)
                  {{1, [&](CWinApp& app) {
                        platform::PushDropFiles(
                            app.GetWindowId(),
-                           {"/elsewhere/x.pmx", models + "a.pmx", models + "b.pmx"});
+                           {models + "a.pmx", "/elsewhere/x.pmx", models + "b.pmx"});
                    }}});
-    // Only the first file inside the model folder is taken from one drop.
+    // Only the first model is taken from one drop.
     EXPECT_THAT(m_app.GetSceneView().GetRecentList(CSceneView::kRecentModel).GetEntries(),
                 ::testing::ElementsAre("UserFile\\Model\\a.pmx"));
     EXPECT_EQ(m_folder.ReadFile("Setting/RecentModelFileNameList.txt"),
               "UserFile\\Model\\a.pmx\r\n");
+}
+
+// The pixels in which two frames of the window differ.
+int DifferingPixels(const CSurface& a, const CSurface& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            if (std::memcmp(a.GetPixelAddress(x, y), b.GetPixelAddress(x, y), 3) != 0) ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(WinAppTest, FilesOnTheCommandLineOpenInOrderAndTheCharacterDances)
+{
+    const std::string gene = test::TestDataPath("gene/Gene_light.pmx");
+    const std::string dance = test::TestDataPath("three-mmd-examples/vmd/wavefile_v2.vmd");
+    const std::string missing = "/nowhere/missing.vmd";
+    const char* argv[] = {"orrimo", "-nostartupdlg", gene.c_str(), missing.c_str(), dance.c_str()};
+    const std::string commandLine = CCmdLineCutter::JoinArguments(5, const_cast<char**>(argv));
+
+    auto readFrame = [](CWinApp& app, CSurface& image) {
+        graph::CGraph* graph = app.GetSceneView().GetGraph();
+        ASSERT_TRUE(image.Create(graph->GetWidth(), graph->GetHeight(), 32));
+        ASSERT_TRUE(graph->ReadBackBuffer(image));
+    };
+    auto motionTime = [](CWinApp& app) {
+        const CPolyMotion* motion =
+            app.GetSceneView().GetSelectedCharacter()->GetModel().GetCurrentMotion();
+        return motion != nullptr ? motion->GetTime() : -1.0;
+    };
+    std::string startError;
+    std::string loadError;
+    CSurface early;
+    CSurface late;
+    double earlyTime = 0.0;
+    double lateTime = 0.0;
+    const bool isRunComplete = RunWithSteps(
+        commandLine, {{2,
+                       [&](CWinApp& app) {
+                           CSceneView& scene = app.GetSceneView();
+                           ASSERT_NE(scene.GetSelectedCharacter(), nullptr);
+                           EXPECT_EQ(scene.GetSelectedCharacter()->GetModel().GetPath(),
+                                     filesystem::FromOsPath(gene));
+                           EXPECT_EQ(scene.GetSelectedCharacter()->GetModel().GetMotionPath(),
+                                     filesystem::FromOsPath(dance));
+                           startError = scene.IsErrorShown() ? scene.GetShownErrorText() : "";
+                           readFrame(app, early);
+                           earlyTime = motionTime(app);
+                       }},
+                      {40, [&](CWinApp& app) {
+                           readFrame(app, late);
+                           lateTime = motionTime(app);
+                           // The same missing file chosen as the dance. (A motion that fails to
+                           // load leaves the character without one, so this comes after the
+                           // dance was seen.)
+                           CSceneView& scene = app.GetSceneView();
+                           scene.DismissError();
+                           EXPECT_FALSE(scene.LoadCharacterMotion(filesystem::FromOsPath(missing)));
+                           loadError = scene.IsErrorShown() ? scene.GetShownErrorText() : "";
+                       }}});
+    EXPECT_TRUE(isRunComplete);
+    EXPECT_THAT(text::Cp932ToUtf8(startError),
+                ::testing::StartsWith("モーションファイルの読み込みに失敗しました\n"));
+    EXPECT_EQ(startError, loadError);
+    // The dance goes on: its clock runs and the character moves on the screen.
+    EXPECT_GT(lateTime, earlyTime);
+    ASSERT_TRUE(early.IsValid() && late.IsValid());
+    EXPECT_GT(DifferingPixels(early, late), 500);
 }
 
 TEST_F(WinAppTest, RestoringResizesTheDeviceAndMinimisingDoesNot)

@@ -4,16 +4,22 @@
 
 #include "TempFolder.h"
 
+#include "TestData.h"
+
 #include "foundation/FileImageMaker.h"
+#include "mmd/VMDData.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -152,6 +158,18 @@ TEST_F(RenderCommandTest, TheVideoHasEveryFrameAndTheSceneSound)
     EXPECT_THAT(volume, testing::Not(testing::HasSubstr("max_volume: -91")));
 }
 
+TEST_F(RenderCommandTest, HelpListsWhatItTakes)
+{
+    const test::SToolRun run = test::RunTool("render --video x.mp4 --help");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    for (const char* item : {"FILE...", "--out DIR", "--video FILE", "--frames N", "--fps F",
+                             "--size WxH", "--start SECONDS", "Ctrl+C"}) {
+        EXPECT_THAT(run.output, testing::HasSubstr(item));
+    }
+    EXPECT_FALSE(std::filesystem::exists("x.mp4"));
+    EXPECT_THAT(test::RunTool("--help").output, testing::HasSubstr("render FILE..."));
+}
+
 TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithTheReason)
 {
     struct SCase {
@@ -162,7 +180,7 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithTheReason)
     m_folder.WriteFile("damaged.scn", "SCN");
     const SCase cases[] = {
         {"--out '" + Path("x") + "'", 2, "no scene file"},
-        {"'" + Path("scene.scn") + "'", 2, "no output folder"},
+        {"'" + Path("scene.scn") + "'", 2, "nothing to write"},
         {"'" + Path("scene.scn") + "' --out '" + Path("x") + "' --frames 0", 2, "--frames"},
         {"'" + Path("scene.scn") + "' --out '" + Path("x") + "' --size 100", 2, "--size"},
         {"'" + Path("scene.scn") + "' --out '" + Path("x") + "' --fps -3", 2, "--fps"},
@@ -172,7 +190,17 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithTheReason)
         {"'" + Path("scene.scn") + "' --out", 2, "lacks its value"},
         {"'" + Path("damaged.scn") + "' --out '" + Path("x") + "'", 1, "cannot be loaded"},
         {"'" + Path("missing.scn") + "' --out '" + Path("x") + "'", 1, "cannot be loaded"},
+        {"'" + Path("damaged.scn") + "' " + test::QuotedTestData("gene/Gene_light.pmx") +
+             " --out '" + Path("x") + "'",
+         1, "シーンファイル【 "},
+        {test::QuotedTestData("gene/README.md") + " --out '" + Path("x") + "'", 1,
+         "not a file the viewer opens"},
+        {"'" + Path("missing.pmx") + "' --out '" + Path("x") + "'", 1, "no such file"},
+        // What the viewer shows for the same file.
+        {"'" + Path("damaged.pmx") + "' --out '" + Path("x") + "'", 1,
+         "キャラクターファイルの読み込みに失敗しました"},
     };
+    m_folder.WriteFile("damaged.pmx", "PMX ");
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.arguments);
         const test::SToolRun run = test::RunTool("render " + c.arguments);
@@ -180,6 +208,102 @@ TEST_F(RenderCommandTest, BadArgumentsAndFilesFailWithTheReason)
         EXPECT_THAT(run.errors, testing::HasSubstr(c.reason));
     }
     EXPECT_FALSE(std::filesystem::exists(Path("x/frame_00000.png")));
+}
+
+// The number after `key=` in ffprobe's output, or -1.
+double ProbeValue(const std::string& probe, const std::string& key)
+{
+    std::smatch match;
+    if (!std::regex_search(probe, match, std::regex(key + "=([0-9.]+)"))) return -1;
+    return std::stod(match[1]);
+}
+
+TEST_F(RenderCommandTest, AModelAndADanceRecordForAsLongAsTheDanceWithItsMusicAndShowProgress)
+{
+    // A dance with its music beside it, as dances come.
+    std::filesystem::copy_file(test::TestDataPath("gene/motion/01_happy.vmd"), Path("dance.vmd"));
+    std::filesystem::create_symlink("/usr/share/sounds/alsa/Front_Center.wav", Path("dance.wav"));
+    mmd::CVMDData vmd;
+    ASSERT_TRUE(vmd.Load(Path("dance.vmd")));
+    uint32_t lastKey = 0;
+    for (const auto& key : vmd.GetBoneKeys()) lastKey = std::max(lastKey, key.frame);
+    for (const auto& key : vmd.GetMorphKeys()) lastKey = std::max(lastKey, key.frame);
+    const double musicSeconds =
+        ProbeValue(RunShell("ffprobe -v error -show_entries format=duration -of compact '" +
+                            Path("dance.wav") + "'"),
+                   "duration");
+    ASSERT_GT(musicSeconds, 0.0);
+    // Frame 0 shows the start, the last frame the end of the longer of dance and music.
+    constexpr double kFps = 2.0;
+    const double seconds = std::max(lastKey / 30.0, musicSeconds);
+    const long frames = 1 + static_cast<long>(std::floor(seconds * kFps + 1e-6));
+
+    const test::SToolRun run = test::RunTool(
+        "render " + test::QuotedTestData("gene/Gene_light.pmx") + " '" + Path("dance.vmd") +
+        "' --fps 2 --size 64x48 --video '" + Path("dance.mp4") + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string probe = RunShell(
+        "ffprobe -v error -count_frames -show_entries stream=codec_type,nb_read_frames:"
+        "format=duration -of compact '" +
+        Path("dance.mp4") + "'");
+    EXPECT_EQ(ProbeValue(probe, "nb_read_frames"), frames) << probe;
+    EXPECT_NEAR(ProbeValue(probe, "format\\|duration"), frames / kFps, 0.3) << probe;
+    const std::string volume = RunShell("ffmpeg -v info -i '" + Path("dance.mp4") +
+                                        "' -map 0:a -af volumedetect -f null - 2>&1");
+    EXPECT_THAT(volume, testing::HasSubstr("max_volume"));
+    EXPECT_THAT(volume, testing::Not(testing::HasSubstr("max_volume: -91")));
+    // Standard error is no terminal here: plain lines, the first and the last frame among them.
+    const std::string total = " of " + std::to_string(frames) + " (";
+    EXPECT_THAT(run.errors, testing::HasSubstr("frame 1" + total));
+    EXPECT_THAT(run.errors,
+                testing::HasSubstr("frame " + std::to_string(frames) + total + "100%), "));
+    EXPECT_THAT(run.errors, testing::HasSubstr(" remaining\n"));
+    EXPECT_THAT(run.errors, testing::Not(testing::HasSubstr("\r")));
+}
+
+TEST_F(RenderCommandTest, ACameraMotionAmongTheFilesMovesTheView)
+{
+    for (const char* camera : {"", "three-mmd-examples/vmd/wavefile_camera.vmd"}) {
+        const std::string out = *camera == '\0' ? "default" : "camera";
+        const std::string files = test::QuotedTestData("gene/Gene_light.pmx") + " " +
+                                  (*camera == '\0' ? "" : test::QuotedTestData(camera));
+        const test::SToolRun run = test::RunTool("render " + files +
+                                                 " --frames 1 --size 64x48 "
+                                                 "--out '" +
+                                                 Path(out) + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+    }
+    const std::string still = ReadFile(Path("default/frame_00000.png"));
+    EXPECT_FALSE(still.empty());
+    EXPECT_NE(still, ReadFile(Path("camera/frame_00000.png")));
+}
+
+TEST_F(RenderCommandTest, AnInterruptedRecordingLeavesAVideoThatPlays)
+{
+    // The whole dance would take minutes: the interrupt comes after the first progress line.
+    const std::string command =
+        std::string(ORRIMO_TOOL) + " render " + test::QuotedTestData("gene/Gene_light.pmx") + " " +
+        test::QuotedTestData("three-mmd-examples/vmd/wavefile_v2.vmd") + " --size 64x48 --video '" +
+        Path("cut.mp4") + "' >'" + Path("out.txt") + "' 2>'" + Path("err.txt") +
+        "' & pid=$!; "
+        "for i in $(seq 1200); do grep -q '^frame ' '" +
+        Path("err.txt") +
+        "' && break; sleep 0.1; done; sleep 1; kill -INT $pid; wait $pid; echo \"exit=$?\"";
+    const std::string result = RunShell(command);
+    const std::string errors = ReadFile(Path("err.txt"));
+    EXPECT_THAT(result, testing::HasSubstr("exit=130")) << errors;
+    EXPECT_THAT(errors, testing::HasSubstr("interrupted after "));
+    std::smatch match;
+    const std::string output = ReadFile(Path("out.txt"));
+    ASSERT_TRUE(std::regex_search(output, match, std::regex("^([0-9]+) frames"))) << output;
+    const long recorded = std::stol(match[1]);
+    EXPECT_GE(recorded, 1);
+    const std::string probe = RunShell(
+        "ffprobe -v error -count_frames -show_entries stream=codec_type,nb_read_frames -of "
+        "compact '" +
+        Path("cut.mp4") + "'");
+    EXPECT_EQ(ProbeValue(probe, "nb_read_frames"), recorded) << probe;
+    EXPECT_THAT(probe, testing::HasSubstr("codec_type=audio"));
 }
 
 }  // namespace

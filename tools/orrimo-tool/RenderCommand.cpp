@@ -1,8 +1,14 @@
-// orrimo-tool render SCENE --out DIR [--frames N] [--fps F] [--size WxH] [--start SECONDS]
-// [--video FILE]: loads a scene file into a scene view on an offscreen window and records it:
-// every frame as a PNG file, and with --video one MP4 file with the scene's sound. Time is a
-// fixed clock: motion, physics and sound advance by exactly 1/F per frame, whatever the
-// drawing costs.
+// orrimo-tool render FILE... [--out DIR] [--video FILE] [--frames N] [--fps F] [--size WxH]
+// [--start SECONDS]: records a scene view on an offscreen window: every frame as a PNG file
+// with --out, and one MP4 file with the scene's sound with --video. The files are one scene
+// file, loaded as the viewer loads it, or any mix of models, motions, sounds, fields and scenes,
+// opened on the default stage as the viewer opens files named on its command line; then the
+// recording lasts
+// as long as the longest motion or music unless --frames says otherwise. Time is a fixed
+// clock: motion, physics and sound advance by exactly 1/F per frame, whatever the drawing
+// costs. Progress goes to standard error; an interrupt (Ctrl+C) ends the recording after the
+// frame being drawn and finishes the video so far.
+#include "RecordingProgress.h"
 #include "ToolCommand.h"
 
 #include "app/SceneView.h"
@@ -17,7 +23,10 @@
 #include "recording/PngWriter.h"
 #include "recording/VideoWriter.h"
 
+#include <signal.h>
+#include <unistd.h>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,12 +41,45 @@ namespace {
 constexpr uint32_t kSoundSampleRate = 48000;
 constexpr int32_t kMultisampleCount = 4;
 constexpr int32_t kMaximumSide = 8192;
+// The shell's code for a program ended by SIGINT.
+constexpr int kInterruptedExitCode = 130;
+
+// Set by SIGINT; the recording loop stops at the next frame.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int)
+{
+    g_interrupted = 1;
+}
+
+constexpr const char* kUsage =
+    "usage: orrimo-tool render FILE... [--out DIR] [--video FILE] [--frames N] [--fps F] "
+    "[--size WxH] [--start SECONDS]\n";
+
+constexpr const char* kHelp =
+    "Records the viewer's scene offscreen, as PNG frames (--out DIR) and/or an MP4 video with\n"
+    "its sound (--video FILE).\n"
+    "\n"
+    "FILE...           one scene file (.scn), or models (.pmx, .pmd), motions (.vmd, .vpd),\n"
+    "                  music (.wav, .mp3, .flac, .wma), fields (.mqo) and scenes in any mix,\n"
+    "                  opened in their order on the default stage as the viewer opens\n"
+    "                  them; a motion with only camera keys moves the camera\n"
+    "--out DIR         write every frame as DIR/frame_NNNNN.png\n"
+    "--video FILE      write an MP4 video (H.264, AAC) with the scene's sound\n"
+    "--frames N        frames to record; without it one frame for a scene file, and for\n"
+    "                  other files as many as the longest motion or music lasts\n"
+    "--fps F           frames per second (30)\n"
+    "--size WxH        frame size in pixels (1280x720; even for a video)\n"
+    "--start SECONDS   play this long before the first frame (0)\n"
+    "\n"
+    "Progress is shown on standard error. Ctrl+C stops the recording after the current frame\n"
+    "and finishes the video recorded so far.\n";
 
 struct SRenderOptions {
-    std::string scenePath;  // OS path, absolute
-    std::string outFolder;  // OS path, absolute
-    std::string videoPath;  // OS path, absolute; empty for none
-    long frames = 1;
+    std::vector<std::string> files;  // OS paths, absolute
+    std::string outFolder;           // OS path, absolute; empty for none
+    std::string videoPath;           // OS path, absolute; empty for none
+    long frames = 0;                 // 0: chosen from the files
     double framesPerSecond = 30.0;
     int width = 1280;
     int height = 720;
@@ -46,11 +88,7 @@ struct SRenderOptions {
 
 int Usage(const char* reason)
 {
-    std::fprintf(stderr,
-                 "orrimo-tool render: %s\n"
-                 "usage: orrimo-tool render SCENE --out DIR [--frames N] [--fps F] "
-                 "[--size WxH] [--start SECONDS] [--video FILE]\n",
-                 reason);
+    std::fprintf(stderr, "orrimo-tool render: %s\n%s", reason, kUsage);
     return 2;
 }
 
@@ -92,6 +130,13 @@ int ParseOptions(int argc, char** argv, SRenderOptions& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::printf("%s\n%s", kUsage, kHelp);
+            return -1;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
         const bool hasValue = i + 1 < argc;
         if (argument.size() > 2 && argument.substr(0, 2) == "--" && !hasValue) {
             return Usage("an option lacks its value");
@@ -122,14 +167,14 @@ int ParseOptions(int argc, char** argv, SRenderOptions& options)
             options.startSeconds = number;
         } else if (argument.substr(0, 1) == "-") {
             return Usage("unknown option");
-        } else if (options.scenePath.empty()) {
-            options.scenePath = AbsoluteOsPath(argv[i]);
         } else {
-            return Usage("more than one scene file");
+            options.files.push_back(AbsoluteOsPath(argv[i]));
         }
     }
-    if (options.scenePath.empty()) return Usage("no scene file");
-    if (options.outFolder.empty()) return Usage("no output folder (--out)");
+    if (options.files.empty()) return Usage("no scene file or other files to record");
+    if (options.outFolder.empty() && options.videoPath.empty()) {
+        return Usage("nothing to write: give --out DIR, --video FILE or both");
+    }
     if (!options.videoPath.empty() && (options.width % 2 != 0 || options.height % 2 != 0)) {
         return Usage("a video needs an even width and height");
     }
@@ -190,6 +235,7 @@ private:
 
     bool PrepareOutput()
     {
+        if (m_options.outFolder.empty()) return true;
         std::error_code error;
         std::filesystem::create_directories(m_options.outFolder, error);
         if (error || !std::filesystem::is_directory(m_options.outFolder)) {
@@ -199,11 +245,44 @@ private:
         return true;
     }
 
+    // One scene file alone is loaded as the viewer loads a scene; any other mix is opened on
+    // the default stage as the viewer's command line opens it, and a file that does not open stops
+    // the recording with the error the viewer would show.
+    int OpenFiles(CSceneView& scene)
+    {
+        std::vector<std::string> paths;
+        for (const std::string& file : m_options.files)
+            paths.push_back(filesystem::FromOsPath(file));
+        if (paths.size() == 1 &&
+            CSceneView::GetOpenedFileKind(paths[0]) == CSceneView::EOpenedFile::kScene) {
+            if (!scene.LoadScene(paths[0])) return Error("the scene file cannot be loaded");
+            if (m_frames == 0) m_frames = 1;
+            return 0;
+        }
+        for (const std::string& path : paths) {
+            if (CSceneView::GetOpenedFileKind(path) == CSceneView::EOpenedFile::kNone) {
+                return Error(("not a file the viewer opens: " + text::Cp932ToUtf8(path)).c_str());
+            }
+            if (!std::filesystem::is_regular_file(filesystem::ToOsPath(path))) {
+                return Error(("no such file: " + text::Cp932ToUtf8(path)).c_str());
+            }
+        }
+        scene.OpenFiles(paths);
+        if (scene.IsErrorShown())
+            return Error(text::Cp932ToUtf8(scene.GetShownErrorText()).c_str());
+        if (m_frames == 0) {
+            // The first frame shows the start; the last one the end of the longest content.
+            const double seconds = scene.GetContentSeconds() - m_options.startSeconds;
+            m_frames = 1 + static_cast<long>(std::max(
+                               0.0, std::floor(seconds * m_options.framesPerSecond + 1e-6)));
+        }
+        return 0;
+    }
+
     int Record(CSceneView& scene)
     {
-        if (!scene.LoadScene(filesystem::FromOsPath(m_options.scenePath))) {
-            return Error("the scene file cannot be loaded");
-        }
+        m_frames = m_options.frames;
+        if (const int failed = OpenFiles(scene); failed != 0) return failed;
         CVideoWriter video;
         if (!m_options.videoPath.empty() &&
             !video.Open(m_options.videoPath, m_options.width, m_options.height,
@@ -220,17 +299,21 @@ private:
         CSurface image;
         if (!image.Create(m_options.width, m_options.height, 32)) return Error("out of memory");
         CPngWriter png;
+        CRecordingProgress progress(stderr, m_frames, isatty(STDERR_FILENO) != 0);
         const double step = 1.0 / m_options.framesPerSecond;
-        for (long frame = 0; frame < m_options.frames; ++frame) {
+        long frame = 0;
+        for (; frame < m_frames && g_interrupted == 0; ++frame) {
             // Frame 0 shows the start time; each further frame is one step later.
             if (!scene.RenderFrame(frame == 0 ? 0.0 : step)) return Error("drawing failed");
             if (!scene.GetGraph()->ReadBackBuffer(image)) return Error("reading the frame failed");
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame_%05ld.png", frame);
-            const std::string path = m_options.outFolder + name;
-            if (!png.Write(filesystem::FromOsPath(path), image.GetPixelAddress(0, 0),
-                           image.GetWidth(), image.GetHeight(), image.GetPitch(), true)) {
-                return Error((path + ": " + png.GetError()).c_str());
+            if (!m_options.outFolder.empty()) {
+                char name[32];
+                std::snprintf(name, sizeof name, "/frame_%05ld.png", frame);
+                const std::string path = m_options.outFolder + name;
+                if (!png.Write(filesystem::FromOsPath(path), image.GetPixelAddress(0, 0),
+                               image.GetWidth(), image.GetHeight(), image.GetPitch(), true)) {
+                    return Error((path + ": " + png.GetError()).c_str());
+                }
             }
             const uint32_t soundFrames = SoundFramesBetween(static_cast<double>(frame) * step,
                                                             static_cast<double>(frame + 1) * step);
@@ -241,24 +324,35 @@ private:
                  !video.WriteAudio(sound.data(), soundFrames))) {
                 return Error(("the video cannot be written: " + video.GetError()).c_str());
             }
+            progress.Report(frame + 1);
         }
+        progress.Finish();
+        // An interrupted recording still ends its video properly, so that it plays.
         if (video.IsOpen() && !video.Close()) {
             return Error(("the video cannot be written: " + video.GetError()).c_str());
         }
-        std::printf("%ld frames %dx%d at %.3f fps from %.3f s into %s\n", m_options.frames,
-                    m_options.width, m_options.height, m_options.framesPerSecond,
-                    m_options.startSeconds, m_options.outFolder.c_str());
+        if (g_interrupted != 0) {
+            std::fprintf(stderr, "orrimo-tool render: interrupted after %ld of %ld frames\n", frame,
+                         m_frames);
+        }
+        std::printf("%ld frames %dx%d at %.3f fps from %.3f s", frame, m_options.width,
+                    m_options.height, m_options.framesPerSecond, m_options.startSeconds);
+        if (!m_options.outFolder.empty()) std::printf(" into %s", m_options.outFolder.c_str());
+        std::printf("\n");
         if (!m_options.videoPath.empty()) std::printf("video %s\n", m_options.videoPath.c_str());
-        return 0;
+        return g_interrupted != 0 ? kInterruptedExitCode : 0;
     }
 
+    long m_frames = 0;
     const SRenderOptions& m_options;
 };
 
 int RunRender(int argc, char** argv)
 {
     SRenderOptions options;
-    if (const int usage = ParseOptions(argc, argv, options); usage != 0) return usage;
+    if (const int usage = ParseOptions(argc, argv, options); usage != 0) {
+        return usage < 0 ? 0 : usage;
+    }
     // The recording never opens a visible window.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     platform::KeepVideoStarted();
@@ -266,14 +360,20 @@ int RunRender(int argc, char** argv)
         std::fprintf(stderr, "orrimo-tool render: the program folder cannot be found\n");
         return 1;
     }
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    // A second Ctrl+C ends the program at once.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, nullptr);
     CRecorder recorder(options);
     return recorder.Run();
 }
 
 const CToolCommandRegistration registration(
     {"render",
-     "SCENE --out DIR [--frames N] [--fps F] [--size WxH] [--start SECONDS] "
-     "[--video FILE]",
+     "FILE... [--out DIR] [--video FILE] [--frames N] [--fps F] [--size WxH] "
+     "[--start SECONDS]",
      &RunRender});
 
 }  // namespace
