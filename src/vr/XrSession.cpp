@@ -8,6 +8,7 @@
 #define XR_USE_GRAPHICS_API_OPENGL
 #include <openxr/openxr.h>
 #include <openxr/openxr_platform.h>
+#include <openxr/openxr_reflection.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,20 @@ XrPosef IdentityPose()
     pose.orientation.w = 1.0f;
     return pose;
 }
+
+// The result's name, which needs no instance (the runtime may be the missing part).
+// clang-format off
+std::string ResultName(int64_t result)
+{
+    switch (result) {
+#define ORRIMO_RESULT_NAME(name, value) case value: return #name;
+        XR_LIST_ENUM_XrResult(ORRIMO_RESULT_NAME)
+#undef ORRIMO_RESULT_NAME
+        default:
+            return std::to_string(result);
+    }
+}
+// clang-format on
 
 bool IsPoseValid(XrSpaceLocationFlags flags)
 {
@@ -84,12 +99,7 @@ CXrSession::~CXrSession()
 
 bool CXrSession::Fail(const char* call, int64_t result)
 {
-    char name[XR_MAX_RESULT_STRING_SIZE] = {};
-    if (m_xr->instance == XR_NULL_HANDLE ||
-        XR_FAILED(xrResultToString(m_xr->instance, static_cast<XrResult>(result), name))) {
-        std::snprintf(name, sizeof(name), "%lld", static_cast<long long>(result));
-    }
-    m_errorText = std::string(call) + " failed: " + name;
+    m_errorText = std::string(call) + " failed: " + ResultName(result);
     TraceLine("OpenXR: %s\n", m_errorText.c_str());
     return false;
 }
@@ -110,7 +120,11 @@ bool CXrSession::CreateInstance(const char* applicationName)
     m_errorText.clear();
     uint32_t count = 0;
     XrResult result = xrEnumerateInstanceExtensionProperties(nullptr, 0, &count, nullptr);
-    if (XR_FAILED(result)) return Fail("xrEnumerateInstanceExtensionProperties", result);
+    if (XR_FAILED(result)) {
+        m_errorText = "no OpenXR runtime answers (" + ResultName(result) + ")";
+        TraceLine("OpenXR: %s\n", m_errorText.c_str());
+        return false;
+    }
     std::vector<XrExtensionProperties> offered(count, {XR_TYPE_EXTENSION_PROPERTIES});
     result = xrEnumerateInstanceExtensionProperties(nullptr, count, &count, offered.data());
     if (XR_FAILED(result)) return Fail("xrEnumerateInstanceExtensionProperties", result);

@@ -30,7 +30,7 @@ std::unique_ptr<TDevice> StartDevice(graph::CGraph& graph)
     return device;
 }
 
-// The script's frame n is seen by the (n + 1)-th Update; the session is focused from frame 1.
+// The script's frame n is seen by the (n + 1)-th Update.
 void UpdateTo(IVRDevice& device, int frame)
 {
     for (int i = 0; i <= frame; ++i) ASSERT_TRUE(device.Update()) << device.GetErrorText();

@@ -60,4 +60,13 @@ private:
     std::string m_path;
 };
 
+// The OpenXR loader finds no runtime, whatever the machine has installed.
+class CNoXrRuntime {
+public:
+    CNoXrRuntime() { setenv("XR_RUNTIME_JSON", "/nonexistent/openxr_runtime.json", 1); }
+    ~CNoXrRuntime() { unsetenv("XR_RUNTIME_JSON"); }
+    CNoXrRuntime(const CNoXrRuntime&) = delete;
+    CNoXrRuntime& operator=(const CNoXrRuntime&) = delete;
+};
+
 }  // namespace test

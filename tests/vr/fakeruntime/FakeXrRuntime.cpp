@@ -302,20 +302,25 @@ XrResult XRAPI_CALL GetInstanceProperties(XrInstance, XrInstanceProperties* prop
     return XR_SUCCESS;
 }
 
+// clang-format off
 XrResult XRAPI_CALL ResultToString(XrInstance, XrResult value, char buffer[])
 {
-#define ORRIMO_RESULT_CASE(name, number)                               \
-    case name:                                                         \
-        std::snprintf(buffer, XR_MAX_RESULT_STRING_SIZE, "%s", #name); \
-        return XR_SUCCESS;
+    const char* name = nullptr;
     switch (value) {
-        XR_LIST_ENUM_XrResult(ORRIMO_RESULT_CASE) default
-            : std::snprintf(buffer, XR_MAX_RESULT_STRING_SIZE, "XR_UNKNOWN_%d",
-                            static_cast<int>(value));
-        return XR_SUCCESS;
-    }
+#define ORRIMO_RESULT_CASE(result, number) case result: name = #result; break;
+        XR_LIST_ENUM_XrResult(ORRIMO_RESULT_CASE)
 #undef ORRIMO_RESULT_CASE
+        default:
+            break;
+    }
+    if (name != nullptr) {
+        std::snprintf(buffer, XR_MAX_RESULT_STRING_SIZE, "%s", name);
+    } else {
+        std::snprintf(buffer, XR_MAX_RESULT_STRING_SIZE, "XR_UNKNOWN_%d", static_cast<int>(value));
+    }
+    return XR_SUCCESS;
 }
+// clang-format on
 
 XrResult XRAPI_CALL GetSystem(XrInstance, const XrSystemGetInfo* info, XrSystemId* system)
 {
