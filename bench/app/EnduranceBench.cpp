@@ -5,6 +5,8 @@
 // first). ORRIMO_ENDURANCE_SECONDS shortens the run for a quick look.
 #include "app/SceneView.h"
 
+#include "BenchScene.h"
+
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
 #include "platform/VideoDriver.h"
@@ -28,21 +30,6 @@ constexpr double kFramesPerSecond = 90.0;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 
-std::string TestDataPath(const std::string& relative)
-{
-    const char* folder = std::getenv("ORRIMO_TESTDATA");
-    std::string root = folder != nullptr && *folder != '\0' ? folder : ORRIMO_TESTDATA_DEFAULT;
-    return filesystem::FromOsPath(root + "/" + relative);
-}
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec * 1e-6;
-}
-
 // Resident memory in MiB from /proc.
 double ResidentMegabytes()
 {
@@ -53,17 +40,6 @@ double ResidentMegabytes()
     }
     return 0.0;
 }
-
-class CBenchWindow : public platform::CWindowImp {
-public:
-    CBenchWindow()
-    {
-        m_className = "OrrimoEndurance";
-        m_title = "Orrimo endurance";
-        m_width = kWidth;
-        m_height = kHeight;
-    }
-};
 
 // The time and memory of one stretch of frames.
 struct SStretch {
@@ -80,16 +56,9 @@ void BM_TenMinutesOfGeneDancingWithPhysics(benchmark::State& state)
     const int totalFrames = static_cast<int>(sceneSeconds * kFramesPerSecond);
     const int minuteFrames = std::min(totalFrames / 2, static_cast<int>(60.0 * kFramesPerSecond));
 
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    platform::KeepVideoStarted();
-    std::error_code error;
-    std::filesystem::current_path(ORRIMO_PROGRAM_FOLDER, error);
-    if (error) {
-        state.SkipWithError("the program folder cannot be entered");
-        return;
-    }
+    if (!bench::EnterProgramFolder(state)) return;
     for (auto _ : state) {
-        CBenchWindow window;
+        bench::CBenchWindow window("OrrimoEndurance", kWidth, kHeight);
         if (!window.CreateWindowImp()) {
             state.SkipWithError("the offscreen window cannot be opened");
             return;
@@ -102,26 +71,28 @@ void BM_TenMinutesOfGeneDancingWithPhysics(benchmark::State& state)
             state.SkipWithError(text::Cp932ToUtf8(scene.GetErrorText()).c_str());
             return;
         }
-        scene.LoadCharacterModel(0, TestDataPath("gene/Gene_light.pmx"), false);
-        if (!scene.LoadCharacterMotion(TestDataPath("three-mmd-examples/vmd/wavefile_v2.vmd")) ||
+        scene.LoadCharacterModel(0, bench::TestDataPath("gene/Gene_light.pmx"), false);
+        if (!scene.LoadCharacterMotion(
+                bench::TestDataPath("three-mmd-examples/vmd/wavefile_v2.vmd")) ||
             scene.IsErrorShown()) {
             state.SkipWithError(text::Cp932ToUtf8(scene.GetShownErrorText()).c_str());
             return;
         }
         SStretch first;
         SStretch last;
-        double stretchStart = ProcessCpuSeconds();
+        double stretchStart = bench::ProcessCpuSeconds();
         for (int frame = 0; frame < totalFrames; ++frame) {
-            if (frame == totalFrames - minuteFrames) stretchStart = ProcessCpuSeconds();
+            if (frame == totalFrames - minuteFrames) stretchStart = bench::ProcessCpuSeconds();
             if (!scene.RenderFrame(1.0 / kFramesPerSecond)) {
                 state.SkipWithError("a frame failed");
                 return;
             }
             if (frame + 1 == minuteFrames) {
-                first = {ProcessCpuSeconds() - stretchStart, ResidentMegabytes(), minuteFrames};
+                first = {bench::ProcessCpuSeconds() - stretchStart, ResidentMegabytes(),
+                         minuteFrames};
             }
         }
-        last = {ProcessCpuSeconds() - stretchStart, ResidentMegabytes(), minuteFrames};
+        last = {bench::ProcessCpuSeconds() - stretchStart, ResidentMegabytes(), minuteFrames};
         scene.Shutdown();
         window.DestroyWindowImp();
 

@@ -425,19 +425,21 @@ bool CFramePasses::DrawNormalDepth(graph::CRenderTarget& target, const geometry:
 bool CFramePasses::DrawView(int32_t viewIndex, const SFrameScene& scene)
 {
     CRenderParam& render = *scene.renderParam;
-    // 1., 2. Eye, view and projection: a headset's eye sits at its offset from the camera,
-    // turned with it, and has a projection of its own.
+    // 1., 2. Eye, view and projection: a headset's eye is its pose in the tracking space placed
+    // in the world by the camera, and has a projection of its own.
     geometry::SMatrix4 view = scene.camera->GetViewMatrix();
     geometry::SMatrix4 projection = scene.projection->GetMatrix();
     geometry::SVector3 eye = scene.camera->GetPosition();
     const float farDistance = scene.projection->GetFarPlane();
     if (scene.vrDevice != nullptr) {
         const geometry::SQuaternion& turn = scene.camera->GetRotation();
-        eye = eye + geometry::TransformNormal(scene.vrDevice->GetEyeOffset(viewIndex),
-                                              geometry::RotationMatrix(turn));
-        view = geometry::InverseAffine(geometry::RotationTranslationMatrix(turn, eye));
-        projection = scene.vrDevice->GetEyeProjection(viewIndex, scene.projection->GetNearPlane(),
-                                                      farDistance);
+        eye = geometry::TransformCoord(scene.vrDevice->GetEyePosition(viewIndex, {}),
+                                       geometry::RotationTranslationMatrix(turn, eye));
+        const geometry::SQuaternion eyeTurn =
+            geometry::Multiply(turn, scene.vrDevice->GetHeadRotation(viewIndex));
+        view = geometry::InverseAffine(geometry::RotationTranslationMatrix(eyeTurn, eye));
+        projection =
+            scene.vrDevice->GetProjection(viewIndex, scene.projection->GetNearPlane(), farDistance);
     }
     // 3., 4. The water's and the mirror's planar views.
     m_isViewerInWater = false;
@@ -522,14 +524,14 @@ bool CFramePasses::BeginTile(int32_t viewIndex)
 bool CFramePasses::BeginOutput(int32_t viewIndex, const SFrameScene& scene)
 {
     if (m_tileAtlas) return BeginTile(viewIndex);
-    if (scene.vrDevice != nullptr) return scene.vrDevice->BeginEye(viewIndex);
+    if (scene.vrDevice != nullptr) return scene.vrDevice->BeginEye(viewIndex, m_graph);
     return true;  // the back buffer stays bound
 }
 
 bool CFramePasses::EndOutput(int32_t viewIndex, const SFrameScene& scene)
 {
     if (m_tileAtlas) return m_tileAtlas->End();
-    if (scene.vrDevice != nullptr) return scene.vrDevice->EndEye(viewIndex);
+    if (scene.vrDevice != nullptr) return scene.vrDevice->EndEye(viewIndex, m_graph);
     return true;
 }
 

@@ -51,12 +51,37 @@ constexpr float kMMDShadowRate = 0.8f;
 
 constexpr float kVoiceSeekSeconds = 0.1f;
 
+// The logical buttons of the first two controllers: buttons 4-11 as the device reports them;
+// the stick directions 0-3 only while the menu is open and while that stick is pressed.
+std::array<bool, CInputButton::kButtonCount> ReadVRButtons(const IVRDevice* device, bool isMenuOpen)
+{
+    constexpr float kDirection = 0.5f;
+    std::array<bool, CInputButton::kButtonCount> isDown{};
+    if (device == nullptr) return isDown;
+    for (int32_t controller = 0; controller < 2; ++controller) {
+        for (int button = CInputButton::kTrigger; button < CInputButton::kButtonCount; ++button) {
+            if (device->IsButtonPressed(controller, button)) isDown[button] = true;
+        }
+        float x = 0.0f, y = 0.0f;
+        if (!isMenuOpen || !device->IsButtonPressed(controller, CInputButton::kStickPress) ||
+            !device->GetStick(controller, x, y)) {
+            continue;
+        }
+        isDown[CInputButton::kLeft] = isDown[CInputButton::kLeft] || x <= -kDirection;
+        isDown[CInputButton::kRight] = isDown[CInputButton::kRight] || x >= kDirection;
+        isDown[CInputButton::kUp] = isDown[CInputButton::kUp] || y >= kDirection;
+        isDown[CInputButton::kDown] = isDown[CInputButton::kDown] || y <= -kDirection;
+    }
+    return isDown;
+}
+
 // Hand tracking and the headset camera join with their devices; until then no hand source
 // and no headset camera image exist.
 bool IsLeapMotionConnected()
 {
     return false;
 }
+
 bool HasHeadsetCamera()
 {
     return false;
@@ -424,10 +449,8 @@ void CSceneCommands::Update(double elapsedSeconds, const platform::CInputState& 
 
 void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
 {
-    // The controllers' buttons and sticks reach this set once the headset devices report them;
-    // until then every button stays up.
-    m_vrButtons.Update({}, nowMilliseconds);
     const bool isMenuOpen = m_view.IsMenuOpen();
+    m_vrButtons.Update(ReadVRButtons(m_view.GetVRDevice(), isMenuOpen), nowMilliseconds);
     const CInputButton& buttons = m_vrButtons;
     if (isMenuOpen) {
         if (buttons.IsPulsed(CInputButton::kUp)) m_view.MenuCursorUp();

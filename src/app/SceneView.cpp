@@ -188,7 +188,7 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     if (!InitializeSound(sound3D)) return false;
 
     // 4. Camera start and light.
-    const float eyeHeight = kDefaultEyeHeight;  // a headset reports its own eye height
+    const float eyeHeight = IsVRInitialized() ? m_vrDevice->GetEyeHeight() : kDefaultEyeHeight;
     m_camera.Set({0.0f, eyeHeight, kCameraStartZ}, {});
     UpdateLightDirection();
 
@@ -402,6 +402,10 @@ void CSceneView::Shutdown()
     m_playerBody.reset();
     m_characterManager.reset();
     m_mainMenu.reset();
+    // The headset's eye images and its runtime's swapchains were made on this graphics device:
+    // the device shuts down before the graphics device goes, and is no longer borrowed.
+    if (IsVRInitialized()) m_vrDevice->Shutdown();
+    m_vrDevice = nullptr;
     m_framePasses.reset();
     m_shaderManager.reset();
     m_graph.reset();
@@ -460,8 +464,16 @@ bool CSceneView::Frame(const platform::CInputState& keys, inputdevice::CJoystick
     const double elapsed = std::max(0.0, counter - m_lastCounterSeconds);
     m_lastCounterSeconds = counter;
     if (!UpdateFrameRateText()) return false;
-    // A headset that is not showing the scene, and the headset's own update, join with the
-    // headset devices.
+    // 4. A headset that is not showing the scene only polls and submits. 5. The headset's
+    // events, poses and buttons. A failed update ends the program in both cases: it means the
+    // runtime has ended the session, which it may do while the scene is not shown.
+    if (IsVRInitialized()) {
+        if (!m_vrDevice->Update()) return false;
+        if (!m_vrDevice->IsVisible()) {
+            if (m_vrDevice->Submit(*m_graph)) m_graph->Present();
+            return true;
+        }
+    }
     if (!Update(std::min(elapsed, kMaximumFrameSeconds), keys, joystick)) return false;
     return Draw();
 }
@@ -668,6 +680,8 @@ bool CSceneView::Draw()
         return DrawMenu(view, projection) && DrawTextSprites(projection);
     };
     if (!m_framePasses->Draw(scene)) return false;
+    // 10. The eyes go to the headset; the window mirrors the left one.
+    if (scene.vrDevice != nullptr && !m_vrDevice->Submit(*m_graph)) return false;
     // 11. Present without waiting for the vertical sync.
     m_graph->Present();
     return true;

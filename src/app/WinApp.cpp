@@ -3,7 +3,7 @@
 #include "app/CmdLineCutter.h"
 #include "app/FramePacer.h"
 #include "app/StartupDlg.h"
-#include "app/UnavailableVRDevice.h"
+#include "app/VRDeviceFactory.h"
 #include "foundation/FileSystem.h"
 #include "foundation/PathString.h"
 #include "foundation/TextConvert.h"

@@ -23,7 +23,13 @@ public:
         m_isInitialized = true;
         return true;
     }
+    void Shutdown() override
+    {
+        Release();
+        m_isInitialized = false;
+    }
     bool IsInitialized() const override { return m_isInitialized; }
+    bool IsVisible() const override { return true; }
     const std::string& GetErrorText() const override { return m_errorText; }
     bool CreateEyeTargets(graph::CGraph& graph, int32_t, int32_t) override
     {
@@ -33,33 +39,82 @@ public:
         }
         return true;
     }
-    void GetRecommendedSize(int32_t& width, int32_t& height) const override
+    bool Update() override { return true; }
+    bool Submit(graph::CGraph&) override { return true; }
+    bool GetRecommendedSize(int32_t& width, int32_t& height) const override
     {
         width = m_width;
         height = m_height;
+        return true;
     }
-    geometry::SVector3 GetEyeOffset(int32_t eye) const override
+    void GetEyeViewport(int32_t, int32_t& x, int32_t& y, int32_t& width,
+                        int32_t& height) const override
     {
-        return {eye == 0 ? -kHalfEyeDistance : kHalfEyeDistance, 0.0f, 0.0f};
+        x = y = 0;
+        GetRecommendedSize(width, height);
     }
-    geometry::SMatrix4 GetEyeProjection(int32_t, float nearPlane, float farPlane) const override
+    // The head stands at the origin facing +z.
+    geometry::SVector3 GetEyePosition(int32_t eye, const geometry::SVector3& offset) const override
+    {
+        return geometry::SVector3{eye == 0 ? -kHalfEyeDistance : kHalfEyeDistance, 0.0f, 0.0f} +
+               offset;
+    }
+    geometry::SQuaternion GetHeadRotation(int32_t) const override { return {}; }
+    geometry::SVector3 GetHeadPosition() const override { return {}; }
+    float GetEyeHeight() const override { return 0.0f; }
+    geometry::SMatrix4 GetProjection(int32_t, float nearPlane, float farPlane) const override
     {
         CProjection projection;
         projection.Set(m_width, m_height, kFieldOfView, nearPlane, farPlane);
         return projection.GetMatrix();
     }
-    bool BeginEye(int32_t eye) override
+    bool BeginEye(int32_t eye, graph::CGraph&) override
     {
         if (eye < 0 || eye > 1 || !m_eyes[eye] || !m_eyes[eye]->Begin()) return false;
         m_eyes[eye]->Clear(0.0f, 0.0f, 0.0f, 1.0f);
         m_eyes[eye]->ClearDepth();
         return true;
     }
-    bool EndEye(int32_t eye) override { return eye >= 0 && eye <= 1 && m_eyes[eye]->End(); }
+    bool EndEye(int32_t eye, graph::CGraph&) override
+    {
+        return eye >= 0 && eye <= 1 && m_eyes[eye]->End();
+    }
+    bool ClearEyeDepth(int32_t eye, graph::CGraph&) override
+    {
+        if (eye < 0 || eye > 1 || !m_eyes[eye]) return false;
+        m_eyes[eye]->ClearDepth();
+        return true;
+    }
+    double GetTimeInSeconds() const override { return 0.0; }
+
+    // No controllers and no camera.
+    int32_t GetControllerCount() const override { return 0; }
+    bool IsControllerValid(int32_t) const override { return false; }
+    bool IsTracker(int32_t) const override { return false; }
+    geometry::SVector3 GetControllerPosition(int32_t) const override { return {}; }
+    geometry::SQuaternion GetControllerRotation(int32_t) const override { return {}; }
+    openvr::CRenderModel* GetControllerRenderModel(int32_t) const override { return nullptr; }
+    bool HasCamera() const override { return false; }
+    int32_t GetCameraCount() const override { return 0; }
+    bool IsCameraMono() const override { return true; }
+    bool IsCameraVertical() const override { return false; }
+    bool AcquireCamera() override { return false; }
+    bool ReleaseCamera() override { return true; }
+    bool GetCameraFrame(graph::CGraph&, graph::CTexture*&, geometry::SMatrix4&) override
+    {
+        return false;
+    }
+    bool IsButtonPressed(int32_t, int32_t) const override { return false; }
+    bool GetStick(int32_t, float&, float&) const override { return false; }
+    void CyclePerformanceHud() override {}
 
     bool GetMirror() const override { return m_isMirror; }
     void SetMirror(bool isOn) override { m_isMirror = isOn; }
-    void RecenterTracking() override { ++m_recenterCount; }
+    bool RecenterTracking() override
+    {
+        ++m_recenterCount;
+        return true;
+    }
     int GetRecenterCount() const { return m_recenterCount; }
 
     graph::CRenderTarget* GetEye(int32_t eye) const { return m_eyes[eye].get(); }

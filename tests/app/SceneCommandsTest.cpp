@@ -445,8 +445,9 @@ TEST_F(SceneCommandsTest, MirrorAndRecentreReachAnInitialisedHeadset)
     EXPECT_FALSE(device.GetMirror());
     EXPECT_EQ(Press('N'), "Oculusセンター位置初期化");
     EXPECT_EQ(device.GetRecenterCount(), 1);
-    // The eye images go while the graphics device is still there.
-    device.Release();
+    // The scene, which shuts the headset down with its graphics device, goes before the
+    // headset it borrows.
+    m_scene.Shutdown();
 }
 
 // The help text in each interface language, as a 320 x 240 window shows it.

@@ -2,6 +2,7 @@
 // from the main loop's frame hook.
 #include "app/WinApp.h"
 
+#include "FakeXr.h"
 #include "ProgramFolder.h"
 #include "TestData.h"
 
@@ -265,6 +266,7 @@ TEST_F(WinAppTest, OnlyTheFirstSceneArgumentIsTriedAndItsFailureIsReported)
 
 TEST_F(WinAppTest, SteamVROptionForcesSteamVRAndFallsBackToTheWindow)
 {
+    test::CNoXrRuntime noRuntime;
     m_folder.WriteFile("Setting/Startup.setting.txt", "RunType2 = \"0\"; LanguageType2 = \"1\";");
     ::testing::internal::CaptureStderr();
     const bool isRunComplete = RunWithSteps("-steamvr -nostartupdlg", {});
@@ -276,6 +278,7 @@ TEST_F(WinAppTest, SteamVROptionForcesSteamVRAndFallsBackToTheWindow)
 
 TEST_F(WinAppTest, OculusFailureIsReportedInJapaneseAndTheProgramGoesOn)
 {
+    test::CNoXrRuntime noRuntime;
     m_folder.WriteFile("Setting/Startup.setting.txt", "RunType2 = \"0\"; LanguageType2 = \"0\";");
     ::testing::internal::CaptureStderr();
     const bool isRunComplete = RunWithSteps("/nostartupdlg", {});
@@ -283,6 +286,32 @@ TEST_F(WinAppTest, OculusFailureIsReportedInJapaneseAndTheProgramGoesOn)
     EXPECT_TRUE(isRunComplete);
     EXPECT_EQ(m_app.GetRunType(), 0);
     EXPECT_THAT(errors, ::testing::HasSubstr("Oculusの初期化に失敗しました\n\n["));
+}
+
+// With a runtime the chosen headset runs: every pass draws both eyes into it.
+TEST_F(WinAppTest, SteamVRWithARuntimeDrawsEveryPassIntoTheHeadset)
+{
+    test::CFakeXr runtime("size 64 48\n");
+    m_folder.WriteFile("Setting/Startup.setting.txt", "RunType2 = \"1\"; LanguageType2 = \"1\";");
+    bool isHeadsetRunning = false;
+    SFakeXrFrames frames;
+    uint64_t sceneFrames = 0;
+    ::testing::internal::CaptureStderr();
+    const bool isRunComplete =
+        RunWithSteps("-nostartupdlg", {{6, [&](CWinApp& app) {
+                                            isHeadsetRunning = app.GetVRDevice() &&
+                                                               app.GetVRDevice()->IsInitialized();
+                                            frames = test::CFakeXr::GetFrames();
+                                            sceneFrames = app.GetSceneView().GetFrameCount();
+                                        }}});
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(isRunComplete);
+    EXPECT_EQ(m_app.GetRunType(), 1);
+    EXPECT_THAT(errors, ::testing::Not(::testing::HasSubstr("initialize error")));
+    EXPECT_TRUE(isHeadsetRunning);
+    EXPECT_GE(sceneFrames, 5u);
+    EXPECT_EQ(frames.projected, sceneFrames);
+    EXPECT_EQ(frames.views[0].width, 64);
 }
 
 TEST(WindowClassTest, OneRegistrationPerClassCountedByItsWindows)

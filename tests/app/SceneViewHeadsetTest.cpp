@@ -1,0 +1,214 @@
+// The scene view with a headset on the test runtime: every frame polls the headset, draws both
+// eyes and submits them; the window mirrors the left eye; the controllers' buttons drive the
+// menu.
+#include "app/SceneView.h"
+
+#include "FakeXr.h"
+#include "SceneViewFixture.h"
+
+#include "foundation/TextConvert.h"
+#include "vr/Oculus.h"
+#include "vr/OpenVR.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::CFakeXr;
+using test::kHeight;
+using test::kWidth;
+
+constexpr int kEyeWidth = 200;
+constexpr int kEyeHeight = 120;
+constexpr float kRadian = 3.14159265358979f / 180.0f;
+const std::string kHeadset =
+    "size 200 120\nfov 40 44 36 38\nipd 0.064\nhead 0 0 0 0 0 0 1\n"
+    "left pose -0.2 -0.3 -0.3 0 0 0 1\nright pose 0.2 -0.3 -0.3 0 0 0 1\n";
+
+// An eye image as the runtime received it: RGBA rows as stored in the texture.
+struct SEyeImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+
+    float Channel(float x, float y, int channel) const
+    {
+        // Bilinear, clamped, at pixel coordinates whose centres lie at .5.
+        x = std::fmin(std::fmax(x - 0.5f, 0.0f), static_cast<float>(width - 1));
+        y = std::fmin(std::fmax(y - 0.5f, 0.0f), static_cast<float>(height - 1));
+        const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+        const int x1 = std::min(x0 + 1, width - 1), y1 = std::min(y0 + 1, height - 1);
+        const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+        auto at = [&](int px, int py) {
+            return static_cast<float>(pixels[(static_cast<size_t>(py) * width + px) * 4 + channel]);
+        };
+        return (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) +
+               (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+    }
+};
+
+SEyeImage ReadEye(const SFakeXrView& view)
+{
+    SEyeImage image;
+    image.width = view.width;
+    image.height = view.height;
+    image.pixels.resize(static_cast<size_t>(view.width) * view.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(view.texture, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      static_cast<GLsizei>(image.pixels.size()), image.pixels.data());
+    return image;
+}
+
+class SceneViewHeadsetTest : public test::SceneViewTest {
+protected:
+    void TearDown() override
+    {
+        m_scene.Shutdown();
+        test::SceneViewTest::TearDown();
+    }
+    bool Start(int32_t runType)
+    {
+        if (runType == CSceneView::kRunSteamVR) {
+            m_device = std::make_unique<openvr::COpenVR>();
+        } else {
+            m_device = std::make_unique<COculus>();
+        }
+        if (!m_device->Init()) {
+            ADD_FAILURE() << m_device->GetErrorText();
+            return false;
+        }
+        if (!m_scene.Initialize(&m_window, kWidth, kHeight, runType, 0, 1, 1, 0, m_device.get(),
+                                nullptr, 0)) {
+            ADD_FAILURE() << text::Cp932ToUtf8(m_scene.GetErrorText());
+            return false;
+        }
+        m_scene.DismissError();  // this program folder has no default field
+        m_scene.LoadField(filesystem::FromOsPath(std::string(ORRIMO_PROGRAM_FOLDER) +
+                                                 "/UserFile/Field/LightPlane/LightPlane.mqo"),
+                          false, true);
+        return true;
+    }
+    bool Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (!FrameAfter(1.0 / 90.0)) return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<IVRDevice> m_device;
+};
+
+TEST_F(SceneViewHeadsetTest, EveryFrameSubmitsBothEyesWithTheirFieldsOfView)
+{
+    CFakeXr runtime(kHeadset);
+    ASSERT_TRUE(Start(CSceneView::kRunOculus));
+    EXPECT_EQ(m_scene.GetViewWidth(), kEyeWidth);
+    EXPECT_EQ(m_scene.GetViewHeight(), kEyeHeight);
+    // The headset's eye height raises the camera.
+    EXPECT_FLOAT_EQ(m_scene.GetCamera().GetPosition().y, 1.25f);
+    ASSERT_TRUE(Frames(6));
+    const SFakeXrFrames frames = CFakeXr::GetFrames();
+    EXPECT_EQ(frames.waited, 6u);
+    EXPECT_EQ(frames.ended, 6u);
+    EXPECT_EQ(frames.projected, 6u);
+    const float left[2] = {40.0f, 44.0f};
+    for (int eye = 0; eye < 2; ++eye) {
+        const SFakeXrView& view = frames.views[eye];
+        EXPECT_EQ(view.width, kEyeWidth);
+        EXPECT_EQ(view.height, kEyeHeight);
+        EXPECT_NEAR(view.fovAngles[0], -left[eye] * kRadian, 1e-5f);
+        EXPECT_NEAR(view.fovAngles[1], left[1 - eye] * kRadian, 1e-5f);
+        EXPECT_NEAR(view.fovAngles[2], 36.0f * kRadian, 1e-5f);
+        EXPECT_NEAR(view.fovAngles[3], -38.0f * kRadian, 1e-5f);
+        EXPECT_NEAR(view.position[0], eye == 0 ? -0.032f : 0.032f, 1e-5f);
+    }
+    // Both eyes see the field, each from its own place.
+    const SEyeImage eyes[2] = {ReadEye(frames.views[0]), ReadEye(frames.views[1])};
+    int differing = 0, lit = 0;
+    for (size_t i = 0; i < eyes[0].pixels.size(); i += 4) {
+        if (std::abs(eyes[0].pixels[i] - eyes[1].pixels[i]) > 8) ++differing;
+        if (eyes[0].pixels[i] + eyes[0].pixels[i + 1] + eyes[0].pixels[i + 2] > 30) ++lit;
+    }
+    EXPECT_GT(lit, kEyeWidth * kEyeHeight / 2);
+    EXPECT_GT(differing, 20);
+}
+
+// The window shows the left eye scaled by (1.40625, 2.5) about its centre; without the mirror
+// (key M) it is black.
+TEST_F(SceneViewHeadsetTest, TheMirrorShowsTheLeftEyeOrBlack)
+{
+    CFakeXr runtime(kHeadset);
+    ASSERT_TRUE(Start(CSceneView::kRunSteamVR));
+    ASSERT_TRUE(m_device->GetMirror());
+    ASSERT_TRUE(Frames(3));
+    const SEyeImage eye = ReadEye(CFakeXr::GetFrames().views[0]);
+    const CSurfacePtr window = ReadFrame();
+    double total = 0.0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float ndcX = (static_cast<float>(x) + 0.5f) / kWidth * 2.0f - 1.0f;
+            const float ndcY = (static_cast<float>(y) + 0.5f) / kHeight * 2.0f - 1.0f;
+            const float u = 0.5f + ndcX / 1.40625f * 0.5f, v = 0.5f + ndcY / 2.5f * 0.5f;
+            for (int c = 0; c < 3; ++c) {
+                total += std::fabs(eye.Channel(u * kEyeWidth, v * kEyeHeight, c) -
+                                   window->GetPixelAddress(x, y)[c]);
+            }
+        }
+    }
+    EXPECT_LT(total / (kWidth * kHeight * 3), 3.0);
+
+    m_scene.ExecuteKeyCommand('M');
+    EXPECT_FALSE(m_device->GetMirror());
+    ASSERT_TRUE(Frames(1));
+    const CSurfacePtr black = ReadFrame();
+    int lit = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const auto pixel = test::PixelAt(*black, x, y);
+            if (pixel[0] + pixel[1] + pixel[2] != 0) ++lit;
+        }
+    }
+    EXPECT_EQ(lit, 0);
+}
+
+// The left controller's menu button, pressed and released, opens the menu (Oculus: controller 0's
+// button 5), and the same again closes it.
+TEST_F(SceneViewHeadsetTest, AScriptedMenuButtonOpensAndClosesTheMenu)
+{
+    CFakeXr runtime(kHeadset +
+                    "frame 3\nleft menu 1\nframe 5\nleft menu 0\n"
+                    "frame 8\nleft menu 1\nframe 10\nleft menu 0\n");
+    ASSERT_TRUE(Start(CSceneView::kRunOculus));
+    ASSERT_TRUE(Frames(5));
+    EXPECT_FALSE(m_scene.IsMenuOpen());
+    ASSERT_TRUE(Frames(2));
+    EXPECT_TRUE(m_scene.IsMenuOpen());
+    ASSERT_TRUE(Frames(5));
+    EXPECT_FALSE(m_scene.IsMenuOpen());
+}
+
+// The session ends while the headset still shows the scene (SteamVR) and while it does not
+// (Oculus: the runtime stops showing the session before it ends it).
+TEST_F(SceneViewHeadsetTest, TheRuntimeEndingTheSessionEndsTheFrames)
+{
+    for (int32_t runType : {CSceneView::kRunSteamVR, CSceneView::kRunOculus}) {
+        SCOPED_TRACE(runType);
+        CFakeXr runtime(kHeadset + "frame 4\nexit\n");
+        ASSERT_TRUE(Start(runType));
+        int frames = 0;
+        while (frames < 20 && FrameAfter(1.0 / 90.0)) ++frames;
+        EXPECT_GE(frames, 4);
+        EXPECT_LT(frames, 20);
+        m_scene.Shutdown();
+    }
+}
+
+}  // namespace
