@@ -8,6 +8,7 @@
 #include "foundation/OsPath.h"
 #include "foundation/TextConvert.h"
 #include "graph/Graph.h"
+#include "graph/RenderTarget.h"
 #include "graph/Surface.h"
 #include "platform/InputState.h"
 #include "platform/WindowImp.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -77,6 +79,21 @@ protected:
         EXPECT_TRUE(image->Create(kWidth, kHeight, 32));
         EXPECT_TRUE(m_scene.GetGraph()->ReadBackBuffer(*image));
         return image;
+    }
+    // A pass whose target has gone fails, and with it the frame, which ends the program; with
+    // the target made again the next frame draws. Each target is named in the failure.
+    void ExpectEachLostTargetEndsTheFrame(
+        const std::vector<std::pair<const char*, graph::CRenderTarget*>>& targets)
+    {
+        ASSERT_TRUE(FrameAfter(1.0 / 60));
+        for (const auto& [name, target] : targets) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(target, nullptr);
+            target->OnLost();
+            EXPECT_FALSE(FrameAfter(1.0 / 60));
+            ASSERT_TRUE(target->OnRecreate());
+            EXPECT_TRUE(FrameAfter(1.0 / 60));
+        }
     }
     std::string InternalPath(const std::string& relative) const
     {

@@ -160,6 +160,15 @@ TEST_F(SceneViewFramePassesTest, AmbientOcclusionDarkensWithoutLightening)
     EXPECT_GE(darker, 20);
 }
 
+TEST_F(SceneViewFramePassesTest, AFailingPassEndsTheFrame)
+{
+    Start([](CConfig& config) { config.ambientOcclusion = true; });
+    m_scene.SetShadowMode(SSceneFile::kShadowOn);
+    ExpectEachLostTargetEndsTheFrame({{"shadow map", Passes().GetShadowMap()},
+                                      {"shadow blur", Passes().GetShadowBlurTarget()},
+                                      {"normals and depths", Passes().GetNormalDepthTarget()}});
+}
+
 // Levels 0, 1 and 2 are 1024, 2048 and 4096 texels; any other level is 1024 and stays as set.
 TEST_F(SceneViewFramePassesTest, ShadowMapSizeFollowsItsLevel)
 {

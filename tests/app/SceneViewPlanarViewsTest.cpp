@@ -188,6 +188,16 @@ TEST_F(SceneViewPlanarViewsTest, WaterPhasesFollowTheSceneTime)
     EXPECT_FLOAT_EQ(m_scene.GetRenderParam().waterPhase1, water.GetPhase(0));
 }
 
+TEST_F(SceneViewPlanarViewsTest, AFailingPlanarPassEndsTheFrame)
+{
+    Start("Water = Pool, 0.42, 0.62, 0.91, 0.6;\nMirror = Pane, 1, 1, 1, 1;\n");
+    m_scene.GetCamera().Set({0.0f, 1.7f, -1.5f}, geometry::RotationAxis({1, 0, 0}, 10 * kDegree));
+    ExpectEachLostTargetEndsTheFrame({{"water reflection", Passes().GetWaterReflectionTarget()},
+                                      {"water refraction", Passes().GetWaterRefractionTarget()},
+                                      {"mirror reflection", Passes().GetMirrorReflectionTarget()},
+                                      {"scene colour", Passes().GetSceneColourTarget()}});
+}
+
 TEST_F(SceneViewPlanarViewsTest, MirrorShowsWhatStandsBeforeIt)
 {
     Start("Mirror = Pane, 1, 1, 1, 1;\n");
