@@ -20,8 +20,36 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <ctime>
 
 namespace {
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Adds the processor time of its scope to one pass's sum; does nothing without sums.
+class CPassTimer {
+public:
+    CPassTimer(SPassTimes* times, SPassTimes::EPass pass)
+        : m_times(times), m_pass(pass), m_start(times != nullptr ? ThreadCpuSeconds() : 0.0)
+    {
+    }
+    ~CPassTimer()
+    {
+        if (m_times != nullptr) m_times->seconds[m_pass] += ThreadCpuSeconds() - m_start;
+    }
+    CPassTimer(const CPassTimer&) = delete;
+    CPassTimer& operator=(const CPassTimer&) = delete;
+
+private:
+    SPassTimes* m_times;
+    SPassTimes::EPass m_pass;
+    double m_start;
+};
 
 constexpr int kShadowSlot = 5;
 constexpr int kWaterWavesSlot = 10;
@@ -275,7 +303,16 @@ bool CFramePasses::Draw(const SFrameScene& scene)
         !CreateShadowMap(scene.shadowMapSizeLevel)) {
         return false;
     }
-    if (!DrawDepthProbe(scene) || !DrawShadowMap(scene)) return false;
+    SPassTimes* times = m_isPassTimingOn ? &m_passTimes : nullptr;
+    if (times != nullptr) ++times->frames;
+    if (scene.isDepthProbeNeeded || scene.isProbeReadBackNeeded) {
+        CPassTimer timer(times, SPassTimes::kProbe);
+        if (!DrawDepthProbe(scene)) return false;
+    }
+    {
+        CPassTimer timer(times, SPassTimes::kShadowMap);
+        if (!DrawShadowMap(scene)) return false;
+    }
     // The window's back buffer.
     if (scene.vrDevice == nullptr) {
         m_graph.BindBackBuffer();
@@ -287,8 +324,15 @@ bool CFramePasses::Draw(const SFrameScene& scene)
     for (int32_t view = 0; view < viewCount; ++view) {
         if (!DrawView(view, scene)) return false;
     }
+    CPassTimer timer(times, SPassTimes::kOutput);
     if (m_tileAtlas && !ComposeTiles()) return false;
     return !scene.isShadowMapPreviewOn || DrawShadowMapPreview();
+}
+
+void CFramePasses::SetPassTimingOn(bool isOn)
+{
+    m_isPassTimingOn = isOn;
+    if (isOn) m_passTimes = SPassTimes();
 }
 
 bool CFramePasses::ComposeTiles()
@@ -448,19 +492,26 @@ bool CFramePasses::DrawView(int32_t viewIndex, const SFrameScene& scene)
                      scene.field->GetWorldMatrix(), m_waterMinimum, m_waterMaximum);
         m_isViewerInWater = IsInside(eye, m_waterMinimum, m_waterMaximum);
     }
-    if (!DrawPlanarViews(view, eye, projection, scene)) return false;
+    SPassTimes* times = m_isPassTimingOn ? &m_passTimes : nullptr;
+    {
+        CPassTimer timer(times, SPassTimes::kPlanarViews);
+        if (!DrawPlanarViews(view, eye, projection, scene)) return false;
+    }
     // 5., 6. Normals and depths, and the occlusion made from them.
     if (scene.isAmbientOcclusionOn || m_isViewerInWater) {
+        CPassTimer timer(times, SPassTimes::kNormalDepth);
         if (!DrawNormalDepth(*m_normalDepthTarget, view, eye, projection, farDistance, false,
                              scene)) {
             return false;
         }
     }
-    if (scene.isAmbientOcclusionOn &&
-        !m_ambientOcclusion->Apply(*m_normalDepthTarget, projection,
-                                   scene.projection->GetNearPlane(), farDistance,
-                                   scene.ambientOcclusionStrength, m_graph)) {
-        return false;
+    if (scene.isAmbientOcclusionOn) {
+        CPassTimer timer(times, SPassTimes::kAmbientOcclusion);
+        if (!m_ambientOcclusion->Apply(*m_normalDepthTarget, projection,
+                                       scene.projection->GetNearPlane(), farDistance,
+                                       scene.ambientOcclusionStrength, m_graph)) {
+            return false;
+        }
     }
     // 7. Eye position, far distance and the water's phases.
     render.eyePosition[0] = eye.x;
@@ -490,20 +541,33 @@ bool CFramePasses::DrawView(int32_t viewIndex, const SFrameScene& scene)
     }
 
     // 11. Opaque objects, the sky, translucent objects.
-    if (!DrawObjects(view, projection, m_shadowMatrix, 0, scene) ||
-        !DrawSky(view, projection, scene) ||
-        !DrawObjects(view, projection, m_shadowMatrix, 1, scene)) {
-        return false;
+    {
+        CPassTimer timer(times, SPassTimes::kObjects);
+        if (!DrawObjects(view, projection, m_shadowMatrix, 0, scene) ||
+            !DrawSky(view, projection, scene) ||
+            !DrawObjects(view, projection, m_shadowMatrix, 1, scene)) {
+            return false;
+        }
     }
     // 12. The occlusion over the view.
-    if (scene.isAmbientOcclusionOn && !m_ambientOcclusion->DrawOver(m_graph)) return false;
+    if (scene.isAmbientOcclusionOn) {
+        CPassTimer timer(times, SPassTimes::kAmbientOcclusion);
+        if (!m_ambientOcclusion->DrawOver(m_graph)) return false;
+    }
     // 16. The water.
-    if (HasWater(scene) && !DrawWater(view, eye, projection, scene)) return false;
+    if (HasWater(scene)) {
+        CPassTimer timer(times, SPassTimes::kWater);
+        if (!DrawWater(view, eye, projection, scene)) return false;
+    }
     // 17., 18. Text displays and what lies over the scene.
-    if (scene.drawOverlay && !scene.drawOverlay(view, projection)) return false;
+    if (scene.drawOverlay) {
+        CPassTimer timer(times, SPassTimes::kOverlay);
+        if (!scene.drawOverlay(view, projection)) return false;
+    }
     // 19. Unbind what the passes bound.
     m_graph.ResetBindings();
     // 20. Finish the output.
+    CPassTimer timer(times, SPassTimes::kOutput);
     return FinishOutput(viewIndex, isPostProcessed, scene);
 }
 

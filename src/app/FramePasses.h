@@ -60,6 +60,29 @@ struct SFrameScene {
         drawOverlay;
 };
 
+// Processor time of the drawing thread in each of the frame's passes, summed over the frames
+// since timing was switched on. On a graphics card this is the work of issuing the passes; with
+// a software rasteriser its vertex work is in it too.
+struct SPassTimes {
+    enum EPass {
+        kProbe,
+        kShadowMap,
+        kPlanarViews,
+        kNormalDepth,
+        kAmbientOcclusion,
+        kObjects,
+        kWater,
+        kOverlay,
+        kOutput,
+        kPassCount
+    };
+    static constexpr const char* kNames[kPassCount] = {
+        "probe",   "shadow_map", "planar_views", "normal_depth", "ambient_occlusion",
+        "objects", "water",      "overlay",      "output"};
+    double seconds[kPassCount] = {};
+    int64_t frames = 0;
+};
+
 class CFramePasses {
 public:
     static constexpr int32_t kProbeSize = 512;
@@ -145,6 +168,9 @@ public:
     // Whether this frame's shadow pass drew a map (false with shadows off or nothing to shadow).
     bool IsShadowMapDrawn() const { return m_isShadowMapDrawn; }
     int32_t GetShadowMapSizeLevel() const { return m_shadowMapSizeLevel; }
+    // Switching timing on starts the sums from zero.
+    void SetPassTimingOn(bool isOn);
+    const SPassTimes& GetPassTimes() const { return m_passTimes; }
 
 private:
     bool BindSceneTextures(bool withShadow);
@@ -202,4 +228,6 @@ private:
     CShadowCamera m_shadowCamera;
     geometry::SMatrix4 m_shadowMatrix;
     bool m_isShadowMapDrawn = false;
+    bool m_isPassTimingOn = false;
+    SPassTimes m_passTimes;
 };

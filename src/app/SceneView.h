@@ -274,6 +274,7 @@ public:
     graph::CGraph* GetGraph() { return m_graph.get(); }
     // The frame's targets and passes; null before Initialize.
     const CFramePasses* GetFramePasses() const { return m_framePasses.get(); }
+    CFramePasses* GetFramePasses() { return m_framePasses.get(); }
     const CConfig& GetConfig() const { return m_config; }
     CConfig& GetConfig() { return m_config; }
     CFrameClock& GetFrameClock() { return m_frameClock; }

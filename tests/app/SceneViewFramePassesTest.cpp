@@ -169,6 +169,30 @@ TEST_F(SceneViewFramePassesTest, AFailingPassEndsTheFrame)
                                       {"normals and depths", Passes().GetNormalDepthTarget()}});
 }
 
+// Timing sums each pass that ran over the frames since it was switched on; passes that did not
+// run (no water on this field) add nothing.
+TEST_F(SceneViewFramePassesTest, PassTimesSumThePassesThatRan)
+{
+    Start([](CConfig& config) { config.ambientOcclusion = true; });
+    m_scene.SetShadowMode(SSceneFile::kShadowOn);
+    ASSERT_TRUE(m_scene.RenderFrame(0.0));
+    CFramePasses& passes = *m_scene.GetFramePasses();
+    passes.SetPassTimingOn(true);
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(m_scene.RenderFrame(1.0 / 60));
+    const SPassTimes times = passes.GetPassTimes();
+    EXPECT_EQ(times.frames, 3);
+    for (SPassTimes::EPass ran :
+         {SPassTimes::kShadowMap, SPassTimes::kNormalDepth, SPassTimes::kAmbientOcclusion,
+          SPassTimes::kObjects, SPassTimes::kOverlay, SPassTimes::kOutput}) {
+        EXPECT_GT(times.seconds[ran], 0.0) << SPassTimes::kNames[ran];
+    }
+    for (SPassTimes::EPass idle : {SPassTimes::kProbe, SPassTimes::kWater}) {
+        EXPECT_EQ(times.seconds[idle], 0.0) << SPassTimes::kNames[idle];
+    }
+    passes.SetPassTimingOn(true);
+    EXPECT_EQ(passes.GetPassTimes().frames, 0);
+}
+
 // Levels 0, 1 and 2 are 1024, 2048 and 4096 texels; any other level is 1024 and stays as set.
 TEST_F(SceneViewFramePassesTest, ShadowMapSizeFollowsItsLevel)
 {
