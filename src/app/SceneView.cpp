@@ -978,6 +978,11 @@ bool CSceneView::LoadField(std::string_view path, bool addToRecent, bool force)
             ShowLoadError("フィールドファイルの読み込みに失敗しました", {});
         } else {
             SetSurfaceFactors(*field, "Block", 0.8f, 0.2f);
+            // A Metasequoia document has no shadow switches of its own: the stage shows the
+            // shadows that the characters and the shadow-casting field materials throw on it.
+            for (const std::unique_ptr<CPolyMaterial>& material : field->GetMaterials()) {
+                material->hasSelfShadow = true;
+            }
         }
     } else if (!field->LoadPMX(path, m_config.pmxFieldOption, isTextureFiltered,
                                CCharacter::kLoadScale, false, setting.GetEntries(), bodies.get(),
