@@ -21,8 +21,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kWarmUpFrames = 30;
 constexpr int kStretchFrames = 180;
-// The late stretch starts a minute into the scene.
-constexpr int kLateStart = 60 * 90;
+// The late stretch starts half a minute into the scene.
+constexpr int kLateStart = 30 * 90;
 
 // Runs `count` frames with the pass sums on and returns them.
 bool TimeStretch(CSceneView& scene, int count, SPassTimes& times)

@@ -1,7 +1,8 @@
-// The demo scene as a user first sees it, recorded by orrimo-tool render and compared with a
-// reference frame of the same recording: the character dancing on the floor under the sky with
-// the frame rate shown. A few pixels of rasterisation difference are tolerated; a missing
-// character, floor, sky or text, or the pose of another moment of the dance, is not.
+// The demo scene as a user first sees it, recorded by orrimo-tool render with ambient occlusion
+// as scripts/run records it, and compared with a reference frame of the same recording: the
+// character dancing on the floor under the sky with the frame rate shown. A few pixels of
+// rasterisation difference are tolerated; a missing character, floor, sky or text, or the pose of
+// another moment of the dance, is not.
 #include "ToolRun.h"
 
 #include "ImageDifference.h"
@@ -35,9 +36,9 @@ TEST(DemoSceneImageTest, ThreeSecondsIntoTheDemoLooksLikeTheReference)
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const std::filesystem::path programFolder = std::filesystem::path(ORRIMO_TOOL).parent_path();
     test::CTempFolder folder;
-    const test::SToolRun run =
-        test::RunTool("render '" + (programFolder / "Setting" / "Demo.scn").string() + "' --out '" +
-                      folder.GetOsPath() + "' --frames 1 --fps 30 --start 3 --size 320x180");
+    const test::SToolRun run = test::RunTool(
+        "render '" + (programFolder / "Setting" / "Demo.scn").string() + "' --out '" +
+        folder.GetOsPath() + "' --frames 1 --fps 30 --start 3 --size 320x180 --ambient-occlusion");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
 
     CSurfacePtr frame = LoadPng(folder.GetOsPath() + "/frame_00000.png");

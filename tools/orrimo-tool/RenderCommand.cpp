@@ -1,8 +1,8 @@
 // orrimo-tool render FILE... [--out DIR] [--video FILE] [--frames N] [--fps F] [--size WxH]
-// [--start SECONDS]: records a scene view on an offscreen window: every frame as a PNG file
-// with --out, and one MP4 file with the scene's sound with --video. The files are one scene
-// file, loaded as the viewer loads it, or any mix of models, motions, sounds, fields and scenes,
-// opened on the default stage as the viewer opens files named on its command line; then the
+// [--start SECONDS] [--ambient-occlusion]: records a scene view on an offscreen window: every frame
+// as a PNG file with --out, and one MP4 file with the scene's sound with --video. The files are one
+// scene file, loaded as the viewer loads it, or any mix of models, motions, sounds, fields and
+// scenes, opened on the default stage as the viewer opens files named on its command line; then the
 // recording lasts
 // as long as the longest motion or music unless --frames says otherwise. Time is a fixed
 // clock: motion, physics and sound advance by exactly 1/F per frame, whatever the drawing
@@ -54,7 +54,7 @@ void OnInterrupt(int)
 
 constexpr const char* kUsage =
     "usage: orrimo-tool render FILE... [--out DIR] [--video FILE] [--frames N] [--fps F] "
-    "[--size WxH] [--start SECONDS]\n";
+    "[--size WxH] [--start SECONDS] [--ambient-occlusion]\n";
 
 constexpr const char* kHelp =
     "Records the viewer's scene offscreen, as PNG frames (--out DIR) and/or an MP4 video with\n"
@@ -71,6 +71,8 @@ constexpr const char* kHelp =
     "--fps F           frames per second (30)\n"
     "--size WxH        frame size in pixels (1280x720; even for a video)\n"
     "--start SECONDS   play this long before the first frame (0)\n"
+    "--ambient-occlusion\n"
+    "                  darken creases and contacts, whatever the viewer's setting says\n"
     "\n"
     "Progress is shown on standard error. Ctrl+C stops the recording after the current frame\n"
     "and finishes the video recorded so far.\n";
@@ -84,6 +86,7 @@ struct SRenderOptions {
     int width = 1280;
     int height = 720;
     double startSeconds = 0.0;
+    bool isAmbientOcclusionOn = false;
 };
 
 int Usage(const char* reason)
@@ -137,6 +140,10 @@ int ParseOptions(int argc, char** argv, SRenderOptions& options)
     }
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (argument == "--ambient-occlusion") {
+            options.isAmbientOcclusionOn = true;
+            continue;
+        }
         const bool hasValue = i + 1 < argc;
         if (argument.size() > 2 && argument.substr(0, 2) == "--" && !hasValue) {
             return Usage("an option lacks its value");
@@ -220,6 +227,7 @@ public:
                 ("the scene view cannot start:\n" + text::Cp932ToUtf8(scene.GetErrorText()))
                     .c_str());
         }
+        if (m_options.isAmbientOcclusionOn) scene.GetConfig().ambientOcclusion = true;
         const int exitCode = Record(scene);
         scene.Shutdown();
         window.DestroyWindowImp();
