@@ -70,12 +70,14 @@ bool CDemoContent::Write()
 }
 
 // The demo scene: the character dancing to its music on the floor, seen from in front at eye
-// height; the music comes with the motion, so the scene names none of its own.
+// height, with her outlines drawn; the music comes with the motion, so the scene names none of
+// its own.
 bool CDemoContent::WriteScene()
 {
     SSceneFile scene;
     scene.cameraPosition = {0.0f, 1.2f, -3.2f};
     scene.fieldPath = kFieldPath;
+    scene.render.isOutlineOn = true;
     SSceneCharacter character;
     character.modelPath = kModelPath;
     character.motionPath = kMotionPath;
