@@ -14,6 +14,7 @@
 #include "platform/InputState.h"
 #include "platform/KeyMapping.h"
 #include "sound/SoundBuffer.h"
+#include "vr/VRController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +53,10 @@ constexpr float kMMDShadowRate = 0.8f;
 constexpr float kVoiceSeekSeconds = 0.1f;
 
 // The logical buttons of the first two controllers: buttons 4-11 as the device reports them;
-// the stick directions 0-3 only while the menu is open and while that stick is pressed.
-std::array<bool, CInputButton::kButtonCount> ReadVRButtons(const IVRDevice* device, bool isMenuOpen)
+// the stick directions 0-3 only while the menu is open and, unless the controllers have
+// thumbsticks that act without pressing, while that stick is pressed.
+std::array<bool, CInputButton::kButtonCount> ReadVRButtons(const IVRDevice* device, bool isMenuOpen,
+                                                           bool isStickPressNeeded)
 {
     constexpr float kDirection = 0.5f;
     std::array<bool, CInputButton::kButtonCount> isDown{};
@@ -63,7 +66,9 @@ std::array<bool, CInputButton::kButtonCount> ReadVRButtons(const IVRDevice* devi
             if (device->IsButtonPressed(controller, button)) isDown[button] = true;
         }
         float x = 0.0f, y = 0.0f;
-        if (!isMenuOpen || !device->IsButtonPressed(controller, CInputButton::kStickPress) ||
+        if (!isMenuOpen ||
+            (isStickPressNeeded &&
+             !device->IsButtonPressed(controller, CInputButton::kStickPress)) ||
             !device->GetStick(controller, x, y)) {
             continue;
         }
@@ -450,7 +455,10 @@ void CSceneCommands::Update(double elapsedSeconds, const platform::CInputState& 
 void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
 {
     const bool isMenuOpen = m_view.IsMenuOpen();
-    m_vrButtons.Update(ReadVRButtons(m_view.GetVRDevice(), isMenuOpen), nowMilliseconds);
+    const vr::CVRControllerManager* controllers = m_view.GetVRControllers();
+    const bool isStickPressNeeded = controllers == nullptr || controllers->IsStickPressNeeded();
+    m_vrButtons.Update(ReadVRButtons(m_view.GetVRDevice(), isMenuOpen, isStickPressNeeded),
+                       nowMilliseconds);
     const CInputButton& buttons = m_vrButtons;
     if (isMenuOpen) {
         if (buttons.IsPulsed(CInputButton::kUp)) m_view.MenuCursorUp();

@@ -3,6 +3,7 @@
 #include "foundation/FileSystem.h"
 #include "foundation/PathString.h"
 #include "foundation/SettingText.h"
+#include "foundation/Trace.h"
 #include "model/PolyObject.h"
 #include "vr/RenderModel.h"
 #include "vr/VRDevice.h"
@@ -100,13 +101,21 @@ CVRController* CVRControllerManager::GetController(int32_t index) const
     return m_controllers[static_cast<size_t>(index)].get();
 }
 
+bool CVRControllerManager::IsStickPressNeeded() const
+{
+    const CVRController* first = GetController(0);
+    return first == nullptr || first->GetRenderModelName().find("oculus") == std::string::npos;
+}
+
 bool CVRControllerManager::Update(const IVRDevice& device, const SCameraPlacement& camera,
                                   bool textureFlag, float modelScale, graph::CGraph& graph)
 {
     const int32_t count = std::max(device.GetControllerCount(), 0);
     if (static_cast<size_t>(count) != m_controllers.size()) {
         Rebuild(device, textureFlag, graph);
-        Load(textureFlag, modelScale, graph);
+        if (!Load(textureFlag, modelScale, graph) && !m_errorText.empty()) {
+            TraceLine("Controller settings: %s\n", m_errorText.c_str());
+        }
     }
     bool isOk = true;
     for (int32_t n = 0; n < count && static_cast<size_t>(n) < m_controllers.size(); ++n) {

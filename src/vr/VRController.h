@@ -108,6 +108,9 @@ public:
     float GetMaskSize() const { return m_maskSize; }
     void SetMaskSize(float size) { m_maskSize = size; }
     const std::string& GetErrorText() const { return m_errorText; }
+    // Directional stick input counts only while the stick is pressed, except with thumbsticks
+    // that act alone: when the first controller is an Oculus one. True with no controllers.
+    bool IsStickPressNeeded() const;
 
 private:
     // False, with `errorText` untouched, when there is no file.

@@ -9,6 +9,7 @@
 #include "app/VRDevice.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
+#include "foundation/FileSystem.h"
 #include "graph/RenderParam.h"
 #include "joypad/Joystick.h"
 #include "menu/MainMenu.h"
@@ -18,14 +19,19 @@
 #include "motion/PolyMotion.h"
 #include "platform/KeyMapping.h"
 #include "sound/SoundBuffer.h"
+#include "vr/RenderModel.h"
+#include "vr/VRController.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -448,6 +454,101 @@ TEST_F(SceneCommandsTest, MirrorAndRecentreReachAnInitialisedHeadset)
     // The scene, which shuts the headset down with its graphics device, goes before the
     // headset it borrows.
     m_scene.Shutdown();
+}
+
+// Fixed eyes with two controllers of one kind, the runtime's model named `name`; controller
+// 0's stick is pushed fully down and not pressed.
+class CNamedControllersDevice : public CFixedEyesDevice {
+public:
+    explicit CNamedControllersDevice(std::string name)
+        : CFixedEyesDevice(kWidth, kHeight), m_model(std::move(name))
+    {
+    }
+    int32_t GetControllerCount() const override { return 2; }
+    bool IsControllerValid(int32_t controller) const override { return controller < 2; }
+    openvr::CRenderModel* GetControllerRenderModel(int32_t) const override { return &m_model; }
+    bool GetStick(int32_t controller, float& x, float& y) const override
+    {
+        x = 0.0f;
+        y = controller == 0 ? -1.0f : 0.0f;
+        return true;
+    }
+
+private:
+    mutable openvr::CRenderModel m_model;
+};
+
+// Oculus thumbsticks walk the menu as soon as they are pushed; other sticks (Vive touchpads)
+// only while pressed.
+TEST_F(SceneCommandsTest, OculusThumbsticksWalkTheMenuWithoutBeingPressed)
+{
+    const struct {
+        const char* model;
+        int32_t steps;
+    } cases[] = {{"oculus_cv1_controller_left", 1}, {"vr_controller_vive_1_5", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        CNamedControllersDevice device(c.model);
+        ASSERT_TRUE(device.Init());
+        Start(&device);
+        m_scene.ToggleMenu();
+        ASSERT_TRUE(m_scene.IsMenuOpen());
+        const CMenu& menu = m_scene.GetMainMenu()->GetMenu();
+        const int32_t first = menu.GetSelected();
+        ASSERT_TRUE(FrameAfter(0.02));
+        ASSERT_TRUE(FrameAfter(0.02));
+        EXPECT_EQ(menu.GetSelected(), first + c.steps);
+        m_scene.Shutdown();
+    }
+}
+
+// The settings file keyed by kind of device: both controllers of one kind take the later of
+// that kind's two entries; on shutdown the list's choices are written and the entry of a kind
+// that is not switched on now is kept.
+TEST_F(SceneCommandsTest, ControllersOfOneKindShareTheirEntryAndOtherKindsAreKept)
+{
+    auto image = [](std::initializer_list<std::pair<std::string, int32_t>> entries,
+                    const std::string& mask, float maskSize) {
+        std::vector<uint8_t> bytes;
+        auto text = [&](const std::string& t) {
+            bytes.insert(bytes.end(), t.begin(), t.end());
+            bytes.push_back(0);
+        };
+        auto number = [&](const void* value) {
+            const auto* raw = static_cast<const uint8_t*>(value);
+            bytes.insert(bytes.end(), raw, raw + 4);
+        };
+        const int32_t version = 1, count = static_cast<int32_t>(entries.size());
+        text("VRC");
+        number(&version);
+        number(&count);
+        for (const auto& [name, mode] : entries) {
+            text(name);
+            number(&mode);
+            text("");
+        }
+        text(mask);
+        number(&maskSize);
+        return bytes;
+    };
+    filesystem::CreateFolder("Setting");
+    ASSERT_TRUE(filesystem::WriteWholeFile(
+        "Setting\\VRControllerSetting.vrc",
+        image({{"wand", 0}, {"knuckles", 2}, {"wand", 2}}, "wand", 2.0f)));
+    CNamedControllersDevice device("wand");
+    ASSERT_TRUE(device.Init());
+    Start(&device);
+    ASSERT_TRUE(FrameAfter(0.02));
+    const vr::CVRControllerManager& controllers = *m_scene.GetVRControllers();
+    ASSERT_EQ(controllers.GetControllers().size(), 2u);
+    EXPECT_EQ(controllers.GetController(0)->GetMode(), 2);
+    EXPECT_EQ(controllers.GetController(1)->GetMode(), 2);
+    EXPECT_EQ(controllers.GetMaskControllerIndex(), 0);
+    EXPECT_FLOAT_EQ(controllers.GetMaskSize(), 2.0f);
+    m_scene.Shutdown();
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(filesystem::ReadWholeFile("Setting\\VRControllerSetting.vrc", written));
+    EXPECT_EQ(written, image({{"wand", 2}, {"wand", 2}, {"knuckles", 2}}, "wand", 2.0f));
 }
 
 // The help text in each interface language, as a 320 x 240 window shows it.
