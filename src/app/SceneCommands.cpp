@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/SceneView.h"
 #include "app/VRDevice.h"
+#include "app/VRStickMove.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
 #include "foundation/TextConvert.h"
@@ -450,6 +451,7 @@ void CSceneCommands::Update(double elapsedSeconds, const platform::CInputState& 
     if (joystick != nullptr) ApplyJoypadAxes(*joystick);
     UpdateMenuInput(keys, elapsedSeconds);
     ApplyMove();
+    MoveCameraByControllers(elapsedSeconds);
 }
 
 void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
@@ -712,6 +714,25 @@ void CSceneCommands::MoveCamera()
     }
     camera.SetRotation(rotation);
     camera.SetPosition(camera.GetPosition() + GetCameraRelativeOffset());
+}
+
+void CSceneCommands::MoveCameraByControllers(double elapsedSeconds)
+{
+    const IVRDevice* device = m_view.GetVRDevice();
+    if (device == nullptr || m_view.IsMenuOpen() || m_operationMode != kCameraMove) return;
+    const vr::CVRControllerManager* controllers = m_view.GetVRControllers();
+    CCamera& camera = m_view.GetCamera();
+    const SVRStickMove move =
+        ReadVRStickMove(*device, controllers == nullptr || controllers->IsStickPressNeeded(),
+                        geometry::Multiply(camera.GetRotation(), device->GetHeadRotation(0)),
+                        static_cast<float>(elapsedSeconds * 1000.0),
+                        m_move.GetAmount(CInputMove::kTurnAmount), m_view.GetConfig().heightLock);
+    if (move.turnDegrees != 0.0f) {
+        camera.SetRotation(geometry::Multiply(
+            geometry::RotationAxis({0.0f, 1.0f, 0.0f}, move.turnDegrees * kDegree),
+            camera.GetRotation()));
+    }
+    camera.SetPosition(camera.GetPosition() + move.offset);
 }
 
 void CSceneCommands::MoveCharacter()

@@ -108,6 +108,8 @@ private:
     void UpdateMenuInput(const platform::CInputState& keys, double elapsedSeconds);
     void ApplyMove();
     void MoveCamera();
+    // The headset controllers' sticks move and turn the camera in camera mode.
+    void MoveCameraByControllers(double elapsedSeconds);
     void MoveCharacter();
     void RotateCharacter();
     void RotateBone();

@@ -5,6 +5,7 @@
 #include "SceneViewFixture.h"
 #include "TestData.h"
 #include "VirtualPad.h"
+#include "app/InputButton.h"
 
 #include "app/VRDevice.h"
 #include "character/Character.h"
@@ -457,7 +458,7 @@ TEST_F(SceneCommandsTest, MirrorAndRecentreReachAnInitialisedHeadset)
 }
 
 // Fixed eyes with two controllers of one kind, the runtime's model named `name`; controller
-// 0's stick is pushed fully down and not pressed.
+// 0's stick is pushed fully down and not pressed unless a test sets it otherwise.
 class CNamedControllersDevice : public CFixedEyesDevice {
 public:
     explicit CNamedControllersDevice(std::string name)
@@ -467,12 +468,20 @@ public:
     int32_t GetControllerCount() const override { return 2; }
     bool IsControllerValid(int32_t controller) const override { return controller < 2; }
     openvr::CRenderModel* GetControllerRenderModel(int32_t) const override { return &m_model; }
+    bool IsButtonPressed(int32_t controller, int32_t button) const override
+    {
+        return button == CInputButton::kStickPress && controller < 2 && isStickPressed[controller];
+    }
     bool GetStick(int32_t controller, float& x, float& y) const override
     {
-        x = 0.0f;
-        y = controller == 0 ? -1.0f : 0.0f;
+        if (controller >= 2) return false;
+        x = stick[controller][0];
+        y = stick[controller][1];
         return true;
     }
+
+    float stick[2][2] = {{0.0f, -1.0f}, {0.0f, 0.0f}};
+    bool isStickPressed[2] = {false, false};
 
 private:
     mutable openvr::CRenderModel m_model;
@@ -498,6 +507,62 @@ TEST_F(SceneCommandsTest, OculusThumbsticksWalkTheMenuWithoutBeingPressed)
         ASSERT_TRUE(FrameAfter(0.02));
         ASSERT_TRUE(FrameAfter(0.02));
         EXPECT_EQ(menu.GetSelected(), first + c.steps);
+        m_scene.Shutdown();
+    }
+}
+
+// In camera mode the first controller's stick moves the camera along the viewing axis by the
+// stick value × milliseconds × 0.001 (20 ms frames here), with a dead zone below 0.1; Vive
+// touchpads move only while pressed, Oculus thumbsticks as soon as they are pushed. The second
+// controller's stick turns the camera about the vertical axis.
+TEST_F(SceneCommandsTest, ControllerSticksMoveAndTurnTheCamera)
+{
+    const struct {
+        const char* model;
+        float stickY;
+        bool isPressed;
+        float forward;
+    } cases[] = {
+        {"oculus_cv1_controller_left", 0.05f, false, 0.0f},
+        {"oculus_cv1_controller_left", 0.1f, false, 0.002f},
+        {"oculus_cv1_controller_left", -0.5f, false, -0.01f},
+        {"vr_controller_vive_1_5", 1.0f, false, 0.0f},
+        {"vr_controller_vive_1_5", 1.0f, true, 0.02f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.stickY << " " << c.isPressed);
+        CNamedControllersDevice device(c.model);
+        device.stick[0][1] = 0.0f;
+        ASSERT_TRUE(device.Init());
+        Start(&device);
+        ASSERT_TRUE(FrameAfter(0.02));  // the controllers join
+        const geometry::SVector3 before = m_scene.GetCamera().GetPosition();
+        device.stick[0][1] = c.stickY;
+        device.isStickPressed[0] = c.isPressed;
+        ASSERT_TRUE(FrameAfter(0.02));
+        const geometry::SVector3 after = m_scene.GetCamera().GetPosition();
+        EXPECT_NEAR(after.z - before.z, c.forward, 1e-5f);
+        EXPECT_NEAR(after.x - before.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(after.y - before.y, 0.0f, 1e-6f);
+        m_scene.Shutdown();
+    }
+    for (float x : {0.05f, 0.5f}) {
+        SCOPED_TRACE(x);
+        CNamedControllersDevice device("oculus_cv1_controller_right");
+        device.stick[0][1] = 0.0f;
+        ASSERT_TRUE(device.Init());
+        Start(&device);
+        ASSERT_TRUE(FrameAfter(0.02));
+        device.stick[1][0] = x;
+        ASSERT_TRUE(FrameAfter(0.02));
+        // Turning right: the viewing axis swings from +z towards +x, staying level.
+        const geometry::SVector3 forward = m_scene.GetCamera().GetForward();
+        if (x < 0.1f) {
+            EXPECT_NEAR(forward.x, 0.0f, 1e-6f);
+        } else {
+            EXPECT_GT(forward.x, 0.001f);
+        }
+        EXPECT_NEAR(forward.y, 0.0f, 1e-6f);
         m_scene.Shutdown();
     }
 }
