@@ -452,6 +452,7 @@ void CSceneCommands::Update(double elapsedSeconds, const platform::CInputState& 
     UpdateMenuInput(keys, elapsedSeconds);
     ApplyMove();
     MoveCameraByControllers(elapsedSeconds);
+    DragCameraByGrips();
 }
 
 void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
@@ -733,6 +734,44 @@ void CSceneCommands::MoveCameraByControllers(double elapsedSeconds)
             camera.GetRotation()));
     }
     camera.SetPosition(camera.GetPosition() + move.offset);
+}
+
+void CSceneCommands::DragCameraByGrips()
+{
+    const IVRDevice* device = m_view.GetVRDevice();
+    CCamera& camera = m_view.GetCamera();
+    for (int32_t n = 0; n < 2; ++n) {
+        SControllerPose& previous = m_previousControllerPoses[n];
+        if (device == nullptr || n >= device->GetControllerCount() ||
+            !device->IsControllerValid(n)) {
+            previous.isValid = false;
+            continue;
+        }
+        const SControllerPose current{true, device->GetControllerPosition(n),
+                                      device->GetControllerRotation(n)};
+        if (previous.isValid && m_view.GetSelectedBone().empty() &&
+            device->IsButtonPressed(n, CInputButton::kGrip)) {
+            if (n == 0) {
+                geometry::SVector3 move =
+                    geometry::TransformNormal(previous.position - current.position,
+                                              geometry::RotationMatrix(camera.GetRotation()));
+                if (m_view.GetConfig().heightLock) move.y = 0.0f;
+                camera.SetPosition(camera.GetPosition() + move);
+            } else {
+                auto yaw = [](const geometry::SQuaternion& rotation) {
+                    const geometry::SVector3 forward = geometry::TransformNormal(
+                        {0.0f, 0.0f, 1.0f}, geometry::RotationMatrix(rotation));
+                    return std::atan2(forward.x, forward.z);
+                };
+                float turn = yaw(current.rotation) - yaw(previous.rotation);
+                if (turn > std::numbers::pi_v<float>) turn -= 2.0f * std::numbers::pi_v<float>;
+                if (turn < -std::numbers::pi_v<float>) turn += 2.0f * std::numbers::pi_v<float>;
+                camera.SetRotation(geometry::Multiply(
+                    geometry::RotationAxis({0.0f, 1.0f, 0.0f}, turn), camera.GetRotation()));
+            }
+        }
+        previous = current;
+    }
 }
 
 void CSceneCommands::MoveCharacter()

@@ -1,5 +1,6 @@
 // The keyboard commands, the held keys and the operation modes as the user meets them: keys let
 // go on the running scene view, and what the scene shows and holds afterwards.
+#include "ControllerSettingImage.h"
 #include "FixedEyesDevice.h"
 #include "ReferenceFrame.h"
 #include "SceneViewFixture.h"
@@ -470,7 +471,17 @@ public:
     openvr::CRenderModel* GetControllerRenderModel(int32_t) const override { return &m_model; }
     bool IsButtonPressed(int32_t controller, int32_t button) const override
     {
-        return button == CInputButton::kStickPress && controller < 2 && isStickPressed[controller];
+        if (controller >= 2) return false;
+        return (button == CInputButton::kStickPress && isStickPressed[controller]) ||
+               (button == CInputButton::kGrip && isGripped[controller]);
+    }
+    geometry::SVector3 GetControllerPosition(int32_t controller) const override
+    {
+        return controller < 2 ? positions[controller] : geometry::SVector3{};
+    }
+    geometry::SQuaternion GetControllerRotation(int32_t controller) const override
+    {
+        return controller < 2 ? rotations[controller] : geometry::SQuaternion{};
     }
     bool GetStick(int32_t controller, float& x, float& y) const override
     {
@@ -482,6 +493,9 @@ public:
 
     float stick[2][2] = {{0.0f, -1.0f}, {0.0f, 0.0f}};
     bool isStickPressed[2] = {false, false};
+    bool isGripped[2] = {false, false};
+    geometry::SVector3 positions[2];
+    geometry::SQuaternion rotations[2];
 
 private:
     mutable openvr::CRenderModel m_model;
@@ -567,39 +581,48 @@ TEST_F(SceneCommandsTest, ControllerSticksMoveAndTurnTheCamera)
     }
 }
 
+// With a grip held the world follows the hand: the first controller's move since the previous
+// frame moves the camera the other way (level with the height lock on), the second one's turn
+// about the vertical axis turns the camera. Without the grip, moving the hands does nothing.
+TEST_F(SceneCommandsTest, GripsDragAndTurnTheCamera)
+{
+    constexpr float kQuarterTurnHalfAngle = std::numbers::pi_v<float> / 8.0f;  // 45° about y
+    CNamedControllersDevice device("vr_controller_vive_1_5");
+    ASSERT_TRUE(device.Init());
+    Start(&device);
+    ASSERT_TRUE(FrameAfter(0.02));
+    const geometry::SVector3 start = m_scene.GetCamera().GetPosition();
+    device.positions[0] = {0.1f, 0.05f, -0.2f};
+    ASSERT_TRUE(FrameAfter(0.02));  // not gripped: nothing
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().x, start.x, 1e-6f);
+    device.isGripped[0] = true;
+    device.positions[0] = {0.3f, 0.15f, -0.1f};
+    ASSERT_TRUE(FrameAfter(0.02));
+    const geometry::SVector3 dragged = m_scene.GetCamera().GetPosition();
+    EXPECT_NEAR(dragged.x - start.x, -0.2f, 1e-5f);
+    EXPECT_NEAR(dragged.y - start.y, 0.0f, 1e-6f);  // height lock
+    EXPECT_NEAR(dragged.z - start.z, -0.1f, 1e-5f);
+    device.isGripped[0] = false;
+
+    device.isGripped[1] = true;
+    device.rotations[1] = {0.0f, std::sin(kQuarterTurnHalfAngle), 0.0f,
+                           std::cos(kQuarterTurnHalfAngle)};
+    ASSERT_TRUE(FrameAfter(0.02));
+    const geometry::SVector3 forward = m_scene.GetCamera().GetForward();
+    EXPECT_NEAR(forward.x, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(forward.z, std::sqrt(0.5f), 1e-4f);
+    m_scene.Shutdown();
+}
+
 // The settings file keyed by kind of device: both controllers of one kind take the later of
 // that kind's two entries; on shutdown the list's choices are written and the entry of a kind
 // that is not switched on now is kept.
 TEST_F(SceneCommandsTest, ControllersOfOneKindShareTheirEntryAndOtherKindsAreKept)
 {
-    auto image = [](std::initializer_list<std::pair<std::string, int32_t>> entries,
-                    const std::string& mask, float maskSize) {
-        std::vector<uint8_t> bytes;
-        auto text = [&](const std::string& t) {
-            bytes.insert(bytes.end(), t.begin(), t.end());
-            bytes.push_back(0);
-        };
-        auto number = [&](const void* value) {
-            const auto* raw = static_cast<const uint8_t*>(value);
-            bytes.insert(bytes.end(), raw, raw + 4);
-        };
-        const int32_t version = 1, count = static_cast<int32_t>(entries.size());
-        text("VRC");
-        number(&version);
-        number(&count);
-        for (const auto& [name, mode] : entries) {
-            text(name);
-            number(&mode);
-            text("");
-        }
-        text(mask);
-        number(&maskSize);
-        return bytes;
-    };
     filesystem::CreateFolder("Setting");
     ASSERT_TRUE(filesystem::WriteWholeFile(
-        "Setting\\VRControllerSetting.vrc",
-        image({{"wand", 0}, {"knuckles", 2}, {"wand", 2}}, "wand", 2.0f)));
+        kControllerSettings,
+        ControllerSettingImage({{"wand", 0}, {"knuckles", 2}, {"wand", 2}}, "wand", 2.0f).Bytes()));
     CNamedControllersDevice device("wand");
     ASSERT_TRUE(device.Init());
     Start(&device);
@@ -612,8 +635,10 @@ TEST_F(SceneCommandsTest, ControllersOfOneKindShareTheirEntryAndOtherKindsAreKep
     EXPECT_FLOAT_EQ(controllers.GetMaskSize(), 2.0f);
     m_scene.Shutdown();
     std::vector<uint8_t> written;
-    ASSERT_TRUE(filesystem::ReadWholeFile("Setting\\VRControllerSetting.vrc", written));
-    EXPECT_EQ(written, image({{"wand", 2}, {"wand", 2}, {"knuckles", 2}}, "wand", 2.0f));
+    ASSERT_TRUE(filesystem::ReadWholeFile(kControllerSettings, written));
+    EXPECT_EQ(
+        written,
+        ControllerSettingImage({{"wand", 2}, {"wand", 2}, {"knuckles", 2}}, "wand", 2.0f).Bytes());
 }
 
 // The help text in each interface language, as a 320 x 240 window shows it.

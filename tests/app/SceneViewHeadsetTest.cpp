@@ -6,6 +6,7 @@
 #include "FakeXr.h"
 #include "SceneViewFixture.h"
 
+#include "ControllerSettingImage.h"
 #include "TestData.h"
 #include "foundation/FileSystem.h"
 #include "foundation/TextConvert.h"
@@ -71,28 +72,8 @@ SEyeImage ReadEye(const SFakeXrView& view)
     return image;
 }
 
-// A controller settings image put together byte by byte: "VRC", version, count, entries of
-// (render-model name, mode, user model path), then mask controller name and size.
-class CSettingImage {
-public:
-    CSettingImage& Text(const std::string& text)
-    {
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-        return *this;
-    }
-    template <typename T>
-    CSettingImage& Value(T value)  // little-endian host
-    {
-        uint8_t raw[sizeof(T)];
-        std::memcpy(raw, &value, sizeof(T));
-        bytes.insert(bytes.end(), raw, raw + sizeof(T));
-        return *this;
-    }
-    std::vector<uint8_t> bytes;
-};
-
-constexpr const char* kControllerSettings = "Setting\\VRControllerSetting.vrc";
+using test::ControllerSettingImage;
+using test::kControllerSettings;
 
 class SceneViewHeadsetTest : public test::SceneViewTest {
 protected:
@@ -249,16 +230,8 @@ TEST_F(SceneViewHeadsetTest, ASwitchedOnControllerRebuildsTheListAndTakesItsChoi
         "unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/"
         "mmd-diffuse-lit-box.pmx");
     filesystem::CreateFolder("Setting");
-    const CSettingImage saved = CSettingImage()
-                                    .Text("VRC")
-                                    .Value<int32_t>(1)
-                                    .Value<int32_t>(1)
-                                    .Text("")
-                                    .Value<int32_t>(0)
-                                    .Text("")
-                                    .Text("")
-                                    .Value<float>(0.5f);
-    ASSERT_TRUE(filesystem::WriteWholeFile(kControllerSettings, saved.bytes));
+    const test::CByteImage saved = ControllerSettingImage({{"", 0, ""}}, "", 0.5f);
+    ASSERT_TRUE(filesystem::WriteWholeFile(kControllerSettings, saved.Bytes()));
     CFakeXr runtime(
         "size 200 120\nfov 40 44 36 38\nipd 0.064\nhead 0 0 0 0 0 0 1\n"
         "left pose -0.2 -0.3 -0.3 0 0 0 1\nright lost\nframe 4\nright pose 0.2 -0.1 -0.5 0 0 0 "
@@ -302,19 +275,9 @@ TEST_F(SceneViewHeadsetTest, ASwitchedOnControllerRebuildsTheListAndTakesItsChoi
     m_scene.Shutdown();
     std::vector<uint8_t> written;
     ASSERT_TRUE(filesystem::ReadWholeFile(kControllerSettings, written));
-    const CSettingImage expected = CSettingImage()
-                                       .Text("VRC")
-                                       .Value<int32_t>(1)
-                                       .Value<int32_t>(2)
-                                       .Text("")
-                                       .Value<int32_t>(2)
-                                       .Text(box)
-                                       .Text("")
-                                       .Value<int32_t>(2)
-                                       .Text(box)
-                                       .Text("")
-                                       .Value<float>(0.5f);
-    EXPECT_EQ(written, expected.bytes);
+    const test::CByteImage expected =
+        ControllerSettingImage({{"", 2, box}, {"", 2, box}}, "", 0.5f);
+    EXPECT_EQ(written, expected.Bytes());
 }
 
 // A settings file cut short in its mask is refused whole: both controllers keep the runtime's
@@ -322,17 +285,9 @@ TEST_F(SceneViewHeadsetTest, ASwitchedOnControllerRebuildsTheListAndTakesItsChoi
 TEST_F(SceneViewHeadsetTest, AMalformedControllerSettingsFileLeavesTheDefaults)
 {
     filesystem::CreateFolder("Setting");
-    CSettingImage cut = CSettingImage()
-                            .Text("VRC")
-                            .Value<int32_t>(1)
-                            .Value<int32_t>(1)
-                            .Text("")
-                            .Value<int32_t>(0)
-                            .Text("")
-                            .Text("");
-    cut.bytes.push_back(0x3f);  // two bytes of the mask size's four
-    cut.bytes.push_back(0x00);
-    ASSERT_TRUE(filesystem::WriteWholeFile(kControllerSettings, cut.bytes));
+    const test::CByteImage image = ControllerSettingImage({{"", 0, ""}}, "", 0.5f);
+    // Two bytes of the mask size's four.
+    ASSERT_TRUE(filesystem::WriteWholeFile(kControllerSettings, image.Cut(2)));
     CFakeXr runtime(kHeadset);
     ASSERT_TRUE(Start(CSceneView::kRunSteamVR));
     ASSERT_TRUE(Frames(2));

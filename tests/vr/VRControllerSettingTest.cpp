@@ -1,5 +1,7 @@
 #include "vr/VRControllerSetting.h"
 
+#include "ByteImage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,36 +13,11 @@ namespace {
 using vr::SVRControllerEntry;
 using vr::SVRControllerSetting;
 
-// A file image put together byte by byte, the way the format lays it out.
-class CImage {
-public:
-    CImage& Text(const std::string& text)
-    {
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
-        m_bytes.push_back(0);
-        return *this;
-    }
-    CImage& Int(int32_t value) { return Raw(&value, 4); }
-    CImage& Float(float value) { return Raw(&value, 4); }
-    std::vector<uint8_t> Cut(size_t count) const
-    {
-        return {m_bytes.begin(), m_bytes.end() - static_cast<ptrdiff_t>(count)};
-    }
-    const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+using test::CByteImage;
 
-private:
-    CImage& Raw(const void* value, size_t size)  // little-endian host
-    {
-        const auto* bytes = static_cast<const uint8_t*>(value);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + size);
-        return *this;
-    }
-    std::vector<uint8_t> m_bytes;
-};
-
-CImage VersionOne()
+CByteImage VersionOne()
 {
-    return CImage()
+    return CByteImage()
         .Text("VRC")
         .Int(1)
         .Int(2)
@@ -58,7 +35,7 @@ TEST(VRControllerSettingTest, ReadsEntriesAndMaskAndWritesTheSameImage)
 {
     SVRControllerSetting setting;
     std::string errorText;
-    const CImage image = VersionOne();
+    const CByteImage image = VersionOne();
     ASSERT_TRUE(setting.Parse(image.Bytes().data(), image.Bytes().size(), errorText)) << errorText;
     const std::vector<SVRControllerEntry> expected = {
         {"vr_controller_vive_1_5", 2, "UserFile\\Accessory\\\x83\x8f\x83\x93\x83\x68.pmx"},
@@ -72,7 +49,7 @@ TEST(VRControllerSettingTest, ReadsEntriesAndMaskAndWritesTheSameImage)
 // Version 0 ends after its entries; written again it becomes version 1 with the mask fields.
 TEST(VRControllerSettingTest, VersionZeroHasNoMaskAndIsWrittenAsVersionOne)
 {
-    const CImage image = CImage().Text("VRC").Int(0).Int(1).Text("tracker").Int(0).Text("");
+    const CByteImage image = CByteImage().Text("VRC").Int(0).Int(1).Text("tracker").Int(0).Text("");
     SVRControllerSetting setting;
     setting.maskControllerName = "kept";
     setting.maskSize = 3.0f;
@@ -82,7 +59,7 @@ TEST(VRControllerSettingTest, VersionZeroHasNoMaskAndIsWrittenAsVersionOne)
     ASSERT_EQ(setting.entries.size(), 1u);
     EXPECT_EQ(setting.entries[0].renderModelName, "tracker");
     EXPECT_EQ(setting.maskControllerName, "");
-    EXPECT_EQ(setting.Serialize(), CImage()
+    EXPECT_EQ(setting.Serialize(), CByteImage()
                                        .Text("VRC")
                                        .Int(1)
                                        .Int(1)
@@ -96,22 +73,23 @@ TEST(VRControllerSettingTest, VersionZeroHasNoMaskAndIsWrittenAsVersionOne)
 
 TEST(VRControllerSettingTest, MalformedImagesAreRefusedWithAReasonAndChangeNothing)
 {
-    const CImage good = VersionOne();
+    const CByteImage good = VersionOne();
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
     } cases[] = {
         {"empty", {}},
-        {"wrong magic", CImage().Text("VRD").Int(1).Int(1).Text("a").Int(1).Text("").Bytes()},
+        {"wrong magic", CByteImage().Text("VRD").Int(1).Int(1).Text("a").Int(1).Text("").Bytes()},
         {"magic without its zero", {'V', 'R', 'C'}},
-        {"version 2", CImage().Text("VRC").Int(2).Int(1).Text("a").Int(1).Text("").Bytes()},
-        {"negative version", CImage().Text("VRC").Int(-1).Int(1).Text("a").Int(1).Text("").Bytes()},
-        {"count 0", CImage().Text("VRC").Int(0).Int(0).Bytes()},
-        {"count with the top bit", CImage().Text("VRC").Int(0).Int(INT32_MIN).Bytes()},
+        {"version 2", CByteImage().Text("VRC").Int(2).Int(1).Text("a").Int(1).Text("").Bytes()},
+        {"negative version",
+         CByteImage().Text("VRC").Int(-1).Int(1).Text("a").Int(1).Text("").Bytes()},
+        {"count 0", CByteImage().Text("VRC").Int(0).Int(0).Bytes()},
+        {"count with the top bit", CByteImage().Text("VRC").Int(0).Int(INT32_MIN).Bytes()},
         {"count past the data",
-         CImage().Text("VRC").Int(0).Int(0x7fffffff).Text("a").Int(1).Text("").Bytes()},
-        {"name without its zero", CImage().Text("VRC").Int(0).Int(1).Bytes()},
-        {"mode cut short", CImage().Text("VRC").Int(0).Int(1).Text("a").Cut(0)},
+         CByteImage().Text("VRC").Int(0).Int(0x7fffffff).Text("a").Int(1).Text("").Bytes()},
+        {"name without its zero", CByteImage().Text("VRC").Int(0).Int(1).Bytes()},
+        {"mode cut short", CByteImage().Text("VRC").Int(0).Int(1).Text("a").Cut(0)},
         {"mask size cut short", good.Cut(1)},
         {"mask name missing", good.Cut(4 + 12)},
     };
