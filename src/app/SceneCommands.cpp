@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/SceneView.h"
 #include "app/VRDevice.h"
+#include "app/VRStickMove.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
 #include "foundation/TextConvert.h"
@@ -14,6 +15,7 @@
 #include "platform/InputState.h"
 #include "platform/KeyMapping.h"
 #include "sound/SoundBuffer.h"
+#include "vr/VRController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +54,10 @@ constexpr float kMMDShadowRate = 0.8f;
 constexpr float kVoiceSeekSeconds = 0.1f;
 
 // The logical buttons of the first two controllers: buttons 4-11 as the device reports them;
-// the stick directions 0-3 only while the menu is open and while that stick is pressed.
-std::array<bool, CInputButton::kButtonCount> ReadVRButtons(const IVRDevice* device, bool isMenuOpen)
+// the stick directions 0-3 only while the menu is open and, unless the controllers have
+// thumbsticks that act without pressing, while that stick is pressed.
+std::array<bool, CInputButton::kButtonCount> ReadVRButtons(const IVRDevice* device, bool isMenuOpen,
+                                                           bool isStickPressNeeded)
 {
     constexpr float kDirection = 0.5f;
     std::array<bool, CInputButton::kButtonCount> isDown{};
@@ -63,7 +67,9 @@ std::array<bool, CInputButton::kButtonCount> ReadVRButtons(const IVRDevice* devi
             if (device->IsButtonPressed(controller, button)) isDown[button] = true;
         }
         float x = 0.0f, y = 0.0f;
-        if (!isMenuOpen || !device->IsButtonPressed(controller, CInputButton::kStickPress) ||
+        if (!isMenuOpen ||
+            (isStickPressNeeded &&
+             !device->IsButtonPressed(controller, CInputButton::kStickPress)) ||
             !device->GetStick(controller, x, y)) {
             continue;
         }
@@ -445,12 +451,17 @@ void CSceneCommands::Update(double elapsedSeconds, const platform::CInputState& 
     if (joystick != nullptr) ApplyJoypadAxes(*joystick);
     UpdateMenuInput(keys, elapsedSeconds);
     ApplyMove();
+    MoveCameraByControllers(elapsedSeconds);
+    DragCameraByGrips();
 }
 
 void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
 {
     const bool isMenuOpen = m_view.IsMenuOpen();
-    m_vrButtons.Update(ReadVRButtons(m_view.GetVRDevice(), isMenuOpen), nowMilliseconds);
+    const vr::CVRControllerManager* controllers = m_view.GetVRControllers();
+    const bool isStickPressNeeded = controllers == nullptr || controllers->IsStickPressNeeded();
+    m_vrButtons.Update(ReadVRButtons(m_view.GetVRDevice(), isMenuOpen, isStickPressNeeded),
+                       nowMilliseconds);
     const CInputButton& buttons = m_vrButtons;
     if (isMenuOpen) {
         if (buttons.IsPulsed(CInputButton::kUp)) m_view.MenuCursorUp();
@@ -704,6 +715,63 @@ void CSceneCommands::MoveCamera()
     }
     camera.SetRotation(rotation);
     camera.SetPosition(camera.GetPosition() + GetCameraRelativeOffset());
+}
+
+void CSceneCommands::MoveCameraByControllers(double elapsedSeconds)
+{
+    const IVRDevice* device = m_view.GetVRDevice();
+    if (device == nullptr || m_view.IsMenuOpen() || m_operationMode != kCameraMove) return;
+    const vr::CVRControllerManager* controllers = m_view.GetVRControllers();
+    CCamera& camera = m_view.GetCamera();
+    const SVRStickMove move =
+        ReadVRStickMove(*device, controllers == nullptr || controllers->IsStickPressNeeded(),
+                        geometry::Multiply(camera.GetRotation(), device->GetHeadRotation(0)),
+                        static_cast<float>(elapsedSeconds * 1000.0),
+                        m_move.GetAmount(CInputMove::kTurnAmount), m_view.GetConfig().heightLock);
+    if (move.turnDegrees != 0.0f) {
+        camera.SetRotation(geometry::Multiply(
+            geometry::RotationAxis({0.0f, 1.0f, 0.0f}, move.turnDegrees * kDegree),
+            camera.GetRotation()));
+    }
+    camera.SetPosition(camera.GetPosition() + move.offset);
+}
+
+void CSceneCommands::DragCameraByGrips()
+{
+    const IVRDevice* device = m_view.GetVRDevice();
+    CCamera& camera = m_view.GetCamera();
+    for (int32_t n = 0; n < 2; ++n) {
+        SControllerPose& previous = m_previousControllerPoses[n];
+        if (device == nullptr || n >= device->GetControllerCount() ||
+            !device->IsControllerValid(n)) {
+            previous.isValid = false;
+            continue;
+        }
+        const SControllerPose current{true, device->GetControllerPosition(n),
+                                      device->GetControllerRotation(n)};
+        if (previous.isValid && m_view.GetSelectedBone().empty() &&
+            device->IsButtonPressed(n, CInputButton::kGrip)) {
+            if (n == 0) {
+                geometry::SVector3 move =
+                    geometry::TransformNormal(previous.position - current.position,
+                                              geometry::RotationMatrix(camera.GetRotation()));
+                if (m_view.GetConfig().heightLock) move.y = 0.0f;
+                camera.SetPosition(camera.GetPosition() + move);
+            } else {
+                auto yaw = [](const geometry::SQuaternion& rotation) {
+                    const geometry::SVector3 forward = geometry::TransformNormal(
+                        {0.0f, 0.0f, 1.0f}, geometry::RotationMatrix(rotation));
+                    return std::atan2(forward.x, forward.z);
+                };
+                float turn = yaw(current.rotation) - yaw(previous.rotation);
+                if (turn > std::numbers::pi_v<float>) turn -= 2.0f * std::numbers::pi_v<float>;
+                if (turn < -std::numbers::pi_v<float>) turn += 2.0f * std::numbers::pi_v<float>;
+                camera.SetRotation(geometry::Multiply(
+                    geometry::RotationAxis({0.0f, 1.0f, 0.0f}, turn), camera.GetRotation()));
+            }
+        }
+        previous = current;
+    }
 }
 
 void CSceneCommands::MoveCharacter()

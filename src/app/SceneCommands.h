@@ -108,6 +108,11 @@ private:
     void UpdateMenuInput(const platform::CInputState& keys, double elapsedSeconds);
     void ApplyMove();
     void MoveCamera();
+    // The headset controllers' sticks move and turn the camera in camera mode.
+    void MoveCameraByControllers(double elapsedSeconds);
+    // While a grip is held the world follows the hand: the first controller's move since the
+    // previous frame moves the camera the other way, the second one's change in yaw turns it.
+    void DragCameraByGrips();
     void MoveCharacter();
     void RotateCharacter();
     void RotateBone();
@@ -133,4 +138,10 @@ private:
     // Each device's input entries in the previous frame, for the functions that fire on press.
     std::vector<std::array<bool, joypad::CJoypadSetting::kEntryCount>> m_joypadPrevious;
     CInputMove m_move;
+    struct SControllerPose {
+        bool isValid = false;
+        geometry::SVector3 position;
+        geometry::SQuaternion rotation;
+    };
+    SControllerPose m_previousControllerPoses[2];
 };

@@ -36,6 +36,7 @@
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
 #include "sound/SoundDeviceSelectedName.h"
+#include "vr/VRController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +214,7 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
         m_errorText += m_vrDevice->GetErrorText();
         return false;
     }
+    if (IsVRInitialized()) m_vrControllers = std::make_unique<vr::CVRControllerManager>();
     // 8. The holographic display's tiles.
     if (m_runType == kRunLookingGlass && !m_framePasses->CreateTileAtlas()) {
         TraceLine("Initialize: the tile atlas cannot be created\n");
@@ -402,6 +404,9 @@ void CSceneView::Shutdown()
     m_playerBody.reset();
     m_characterManager.reset();
     m_mainMenu.reset();
+    // The controllers' choices are kept for the next run; their models go with the device.
+    if (m_vrControllers) m_vrControllers->Save();
+    m_vrControllers.reset();
     // The headset's eye images and its runtime's swapchains were made on this graphics device:
     // the device shuts down before the graphics device goes, and is no longer borrowed.
     if (IsVRInitialized()) m_vrDevice->Shutdown();
@@ -539,7 +544,12 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
         }
         m_loadingIcon->SetPlacement(placement);
     }
-    // 11.–13. Controllers, headset camera and hands join with their devices.
+    // 11. The controllers' list follows the devices switched on and off; their models follow the
+    // hands. 12., 13. Headset camera and hands join with their devices.
+    if (m_vrControllers && IsVRInitialized()) {
+        m_vrControllers->Update(*m_vrDevice, {m_camera.GetRotation(), m_camera.GetPosition()},
+                                m_textureFilter != 0, CCharacter::kLoadScale, *m_graph);
+    }
     // 14. The sky dome follows the camera.
     if (m_framePasses) m_framePasses->GetSkyDome()->SetCentre(m_camera.GetPosition());
     // 15., 16. The menu's finished file list and its next board.

@@ -38,6 +38,10 @@ class CPolyRigidBody;
 class CTextSprite;
 class IVRDevice;
 
+namespace vr {
+class CVRControllerManager;
+}
+
 namespace bullet {
 class CBullet;
 }
@@ -196,6 +200,8 @@ public:
     void ResetPhysics();
     // The headset device while it is initialised, otherwise none.
     IVRDevice* GetVRDevice() const;
+    // The headset's controllers; null without a headset.
+    vr::CVRControllerManager* GetVRControllers() const { return m_vrControllers.get(); }
     void ToggleMenu();
     void MenuCursorUp();
     void MenuCursorDown();
@@ -408,6 +414,7 @@ private:
     SSceneVector m_fieldPosition;
     SSceneQuaternion m_fieldOrientation;
     std::unique_ptr<CPolyObject> m_loadingIcon;
+    std::unique_ptr<vr::CVRControllerManager> m_vrControllers;
     float m_loadingIconAngle = 0.0f;  // degrees
     std::unique_ptr<CMainMenu> m_mainMenu;
     // Text displays.

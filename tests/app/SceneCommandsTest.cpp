@@ -1,14 +1,17 @@
 // The keyboard commands, the held keys and the operation modes as the user meets them: keys let
 // go on the running scene view, and what the scene shows and holds afterwards.
+#include "ControllerSettingImage.h"
 #include "FixedEyesDevice.h"
 #include "ReferenceFrame.h"
 #include "SceneViewFixture.h"
 #include "TestData.h"
 #include "VirtualPad.h"
+#include "app/InputButton.h"
 
 #include "app/VRDevice.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
+#include "foundation/FileSystem.h"
 #include "graph/RenderParam.h"
 #include "joypad/Joystick.h"
 #include "menu/MainMenu.h"
@@ -18,14 +21,19 @@
 #include "motion/PolyMotion.h"
 #include "platform/KeyMapping.h"
 #include "sound/SoundBuffer.h"
+#include "vr/RenderModel.h"
+#include "vr/VRController.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -448,6 +456,189 @@ TEST_F(SceneCommandsTest, MirrorAndRecentreReachAnInitialisedHeadset)
     // The scene, which shuts the headset down with its graphics device, goes before the
     // headset it borrows.
     m_scene.Shutdown();
+}
+
+// Fixed eyes with two controllers of one kind, the runtime's model named `name`; controller
+// 0's stick is pushed fully down and not pressed unless a test sets it otherwise.
+class CNamedControllersDevice : public CFixedEyesDevice {
+public:
+    explicit CNamedControllersDevice(std::string name)
+        : CFixedEyesDevice(kWidth, kHeight), m_model(std::move(name))
+    {
+    }
+    int32_t GetControllerCount() const override { return 2; }
+    bool IsControllerValid(int32_t controller) const override { return controller < 2; }
+    openvr::CRenderModel* GetControllerRenderModel(int32_t) const override { return &m_model; }
+    bool IsButtonPressed(int32_t controller, int32_t button) const override
+    {
+        if (controller >= 2) return false;
+        return (button == CInputButton::kStickPress && isStickPressed[controller]) ||
+               (button == CInputButton::kGrip && isGripped[controller]);
+    }
+    geometry::SVector3 GetControllerPosition(int32_t controller) const override
+    {
+        return controller < 2 ? positions[controller] : geometry::SVector3{};
+    }
+    geometry::SQuaternion GetControllerRotation(int32_t controller) const override
+    {
+        return controller < 2 ? rotations[controller] : geometry::SQuaternion{};
+    }
+    bool GetStick(int32_t controller, float& x, float& y) const override
+    {
+        if (controller >= 2) return false;
+        x = stick[controller][0];
+        y = stick[controller][1];
+        return true;
+    }
+
+    float stick[2][2] = {{0.0f, -1.0f}, {0.0f, 0.0f}};
+    bool isStickPressed[2] = {false, false};
+    bool isGripped[2] = {false, false};
+    geometry::SVector3 positions[2];
+    geometry::SQuaternion rotations[2];
+
+private:
+    mutable openvr::CRenderModel m_model;
+};
+
+// Oculus thumbsticks walk the menu as soon as they are pushed; other sticks (Vive touchpads)
+// only while pressed.
+TEST_F(SceneCommandsTest, OculusThumbsticksWalkTheMenuWithoutBeingPressed)
+{
+    const struct {
+        const char* model;
+        int32_t steps;
+    } cases[] = {{"oculus_cv1_controller_left", 1}, {"vr_controller_vive_1_5", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        CNamedControllersDevice device(c.model);
+        ASSERT_TRUE(device.Init());
+        Start(&device);
+        m_scene.ToggleMenu();
+        ASSERT_TRUE(m_scene.IsMenuOpen());
+        const CMenu& menu = m_scene.GetMainMenu()->GetMenu();
+        const int32_t first = menu.GetSelected();
+        ASSERT_TRUE(FrameAfter(0.02));
+        ASSERT_TRUE(FrameAfter(0.02));
+        EXPECT_EQ(menu.GetSelected(), first + c.steps);
+        m_scene.Shutdown();
+    }
+}
+
+// In camera mode the first controller's stick moves the camera along the viewing axis by the
+// stick value × milliseconds × 0.001 (20 ms frames here), with a dead zone below 0.1; Vive
+// touchpads move only while pressed, Oculus thumbsticks as soon as they are pushed. The second
+// controller's stick turns the camera about the vertical axis.
+TEST_F(SceneCommandsTest, ControllerSticksMoveAndTurnTheCamera)
+{
+    const struct {
+        const char* model;
+        float stickY;
+        bool isPressed;
+        float forward;
+    } cases[] = {
+        {"oculus_cv1_controller_left", 0.05f, false, 0.0f},
+        {"oculus_cv1_controller_left", 0.1f, false, 0.002f},
+        {"oculus_cv1_controller_left", -0.5f, false, -0.01f},
+        {"vr_controller_vive_1_5", 1.0f, false, 0.0f},
+        {"vr_controller_vive_1_5", 1.0f, true, 0.02f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.stickY << " " << c.isPressed);
+        CNamedControllersDevice device(c.model);
+        device.stick[0][1] = 0.0f;
+        ASSERT_TRUE(device.Init());
+        Start(&device);
+        ASSERT_TRUE(FrameAfter(0.02));  // the controllers join
+        const geometry::SVector3 before = m_scene.GetCamera().GetPosition();
+        device.stick[0][1] = c.stickY;
+        device.isStickPressed[0] = c.isPressed;
+        ASSERT_TRUE(FrameAfter(0.02));
+        const geometry::SVector3 after = m_scene.GetCamera().GetPosition();
+        EXPECT_NEAR(after.z - before.z, c.forward, 1e-5f);
+        EXPECT_NEAR(after.x - before.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(after.y - before.y, 0.0f, 1e-6f);
+        m_scene.Shutdown();
+    }
+    for (float x : {0.05f, 0.5f}) {
+        SCOPED_TRACE(x);
+        CNamedControllersDevice device("oculus_cv1_controller_right");
+        device.stick[0][1] = 0.0f;
+        ASSERT_TRUE(device.Init());
+        Start(&device);
+        ASSERT_TRUE(FrameAfter(0.02));
+        device.stick[1][0] = x;
+        ASSERT_TRUE(FrameAfter(0.02));
+        // Turning right: the viewing axis swings from +z towards +x, staying level.
+        const geometry::SVector3 forward = m_scene.GetCamera().GetForward();
+        if (x < 0.1f) {
+            EXPECT_NEAR(forward.x, 0.0f, 1e-6f);
+        } else {
+            EXPECT_GT(forward.x, 0.001f);
+        }
+        EXPECT_NEAR(forward.y, 0.0f, 1e-6f);
+        m_scene.Shutdown();
+    }
+}
+
+// With a grip held the world follows the hand: the first controller's move since the previous
+// frame moves the camera the other way (level with the height lock on), the second one's turn
+// about the vertical axis turns the camera. Without the grip, moving the hands does nothing.
+TEST_F(SceneCommandsTest, GripsDragAndTurnTheCamera)
+{
+    constexpr float kQuarterTurnHalfAngle = std::numbers::pi_v<float> / 8.0f;  // 45° about y
+    CNamedControllersDevice device("vr_controller_vive_1_5");
+    ASSERT_TRUE(device.Init());
+    Start(&device);
+    ASSERT_TRUE(FrameAfter(0.02));
+    const geometry::SVector3 start = m_scene.GetCamera().GetPosition();
+    device.positions[0] = {0.1f, 0.05f, -0.2f};
+    ASSERT_TRUE(FrameAfter(0.02));  // not gripped: nothing
+    EXPECT_NEAR(m_scene.GetCamera().GetPosition().x, start.x, 1e-6f);
+    device.isGripped[0] = true;
+    device.positions[0] = {0.3f, 0.15f, -0.1f};
+    ASSERT_TRUE(FrameAfter(0.02));
+    const geometry::SVector3 dragged = m_scene.GetCamera().GetPosition();
+    EXPECT_NEAR(dragged.x - start.x, -0.2f, 1e-5f);
+    EXPECT_NEAR(dragged.y - start.y, 0.0f, 1e-6f);  // height lock
+    EXPECT_NEAR(dragged.z - start.z, -0.1f, 1e-5f);
+    device.isGripped[0] = false;
+
+    device.isGripped[1] = true;
+    device.rotations[1] = {0.0f, std::sin(kQuarterTurnHalfAngle), 0.0f,
+                           std::cos(kQuarterTurnHalfAngle)};
+    ASSERT_TRUE(FrameAfter(0.02));
+    const geometry::SVector3 forward = m_scene.GetCamera().GetForward();
+    EXPECT_NEAR(forward.x, std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(forward.z, std::sqrt(0.5f), 1e-4f);
+    m_scene.Shutdown();
+}
+
+// The settings file keyed by kind of device: both controllers of one kind take the later of
+// that kind's two entries; on shutdown the list's choices are written and the entry of a kind
+// that is not switched on now is kept.
+TEST_F(SceneCommandsTest, ControllersOfOneKindShareTheirEntryAndOtherKindsAreKept)
+{
+    filesystem::CreateFolder("Setting");
+    ASSERT_TRUE(filesystem::WriteWholeFile(
+        kControllerSettings,
+        ControllerSettingImage({{"wand", 0}, {"knuckles", 2}, {"wand", 2}}, "wand", 2.0f).Bytes()));
+    CNamedControllersDevice device("wand");
+    ASSERT_TRUE(device.Init());
+    Start(&device);
+    ASSERT_TRUE(FrameAfter(0.02));
+    const vr::CVRControllerManager& controllers = *m_scene.GetVRControllers();
+    ASSERT_EQ(controllers.GetControllers().size(), 2u);
+    EXPECT_EQ(controllers.GetController(0)->GetMode(), 2);
+    EXPECT_EQ(controllers.GetController(1)->GetMode(), 2);
+    EXPECT_EQ(controllers.GetMaskControllerIndex(), 0);
+    EXPECT_FLOAT_EQ(controllers.GetMaskSize(), 2.0f);
+    m_scene.Shutdown();
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(filesystem::ReadWholeFile(kControllerSettings, written));
+    EXPECT_EQ(
+        written,
+        ControllerSettingImage({{"wand", 2}, {"wand", 2}, {"knuckles", 2}}, "wand", 2.0f).Bytes());
 }
 
 // The help text in each interface language, as a 320 x 240 window shows it.

@@ -6,15 +6,21 @@
 #include "FakeXr.h"
 #include "SceneViewFixture.h"
 
+#include "ControllerSettingImage.h"
+#include "TestData.h"
+#include "foundation/FileSystem.h"
 #include "foundation/TextConvert.h"
+#include "model/PolyObject.h"
 #include "vr/Oculus.h"
 #include "vr/OpenVR.h"
+#include "vr/VRController.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +71,9 @@ SEyeImage ReadEye(const SFakeXrView& view)
                       static_cast<GLsizei>(image.pixels.size()), image.pixels.data());
     return image;
 }
+
+using test::ControllerSettingImage;
+using test::kControllerSettings;
 
 class SceneViewHeadsetTest : public test::SceneViewTest {
 protected:
@@ -209,6 +218,87 @@ TEST_F(SceneViewHeadsetTest, TheRuntimeEndingTheSessionEndsTheFrames)
         EXPECT_LT(frames, 20);
         m_scene.Shutdown();
     }
+}
+
+// The runtime offers no device models, so every controller has the empty model name and takes
+// that entry. Switching the right hand on rebuilds the list: the left controller's choice made
+// since start-up is saved first and both controllers take it from the file, with its user model
+// placed at each hand. Shutting down writes the choice again.
+TEST_F(SceneViewHeadsetTest, ASwitchedOnControllerRebuildsTheListAndTakesItsChoiceFromTheFile)
+{
+    const std::string box = test::TestDataInternalPath(
+        "unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/"
+        "mmd-diffuse-lit-box.pmx");
+    filesystem::CreateFolder("Setting");
+    const test::CByteImage saved = ControllerSettingImage({{"", 0, ""}}, "", 0.5f);
+    ASSERT_TRUE(filesystem::WriteWholeFile(kControllerSettings, saved.Bytes()));
+    CFakeXr runtime(
+        "size 200 120\nfov 40 44 36 38\nipd 0.064\nhead 0 0 0 0 0 0 1\n"
+        "left pose -0.2 -0.3 -0.3 0 0 0 1\nright lost\nframe 4\nright pose 0.2 -0.1 -0.5 0 0 0 "
+        "1\n");
+    ASSERT_TRUE(Start(CSceneView::kRunSteamVR));
+    ASSERT_TRUE(Frames(2));
+    vr::CVRControllerManager* controllers = m_scene.GetVRControllers();
+    ASSERT_NE(controllers, nullptr);
+    ASSERT_EQ(controllers->GetControllers().size(), 1u);
+    EXPECT_EQ(controllers->GetController(0)->GetMode(), 0);
+    EXPECT_EQ(controllers->GetMaskControllerIndex(), 0);
+    EXPECT_FLOAT_EQ(controllers->GetMaskSize(), 0.5f);
+
+    // The menu's choice: a user model for the left controller.
+    graph::CGraph& graph = *m_scene.GetGraph();
+    vr::CVRController& left = *controllers->GetController(0);
+    left.SetMode(vr::CVRController::kModeUserModel, false, graph);
+    ASSERT_TRUE(left.LoadUserModel(box, false, 0.079f, {}, graph)) << left.GetErrorText();
+
+    ASSERT_TRUE(Frames(3));
+    ASSERT_EQ(controllers->GetControllers().size(), 2u);
+    const geometry::SVector3 camera = m_scene.GetCamera().GetPosition();
+    for (int32_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        const vr::CVRController& controller = *controllers->GetController(n);
+        EXPECT_EQ(controller.GetMode(), vr::CVRController::kModeUserModel);
+        ASSERT_NE(controller.GetUserModel(), nullptr);
+        EXPECT_EQ(controller.GetUserModel()->GetPath(), box);
+        // The camera has not turned: the hand's place in the tracking space, moved by the camera.
+        const geometry::SVector3 hand = m_device->GetControllerPosition(n);
+        const geometry::SMatrix4& placement = controller.GetUserModel()->GetPlacement();
+        EXPECT_NEAR(placement.m[3][0], camera.x + hand.x, 1e-4f);
+        EXPECT_NEAR(placement.m[3][1], camera.y + hand.y, 1e-4f);
+        EXPECT_NEAR(placement.m[3][2], camera.z + hand.z, 1e-4f);
+    }
+    // The two hands are apart: the models follow each its own.
+    EXPECT_GT(
+        std::fabs(m_device->GetControllerPosition(0).x - m_device->GetControllerPosition(1).x),
+        0.3f);
+
+    m_scene.Shutdown();
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(filesystem::ReadWholeFile(kControllerSettings, written));
+    const test::CByteImage expected =
+        ControllerSettingImage({{"", 2, box}, {"", 2, box}}, "", 0.5f);
+    EXPECT_EQ(written, expected.Bytes());
+}
+
+// A settings file cut short in its mask is refused whole: both controllers keep the runtime's
+// model and the mask stays unset, and the reason is at hand.
+TEST_F(SceneViewHeadsetTest, AMalformedControllerSettingsFileLeavesTheDefaults)
+{
+    filesystem::CreateFolder("Setting");
+    const test::CByteImage image = ControllerSettingImage({{"", 0, ""}}, "", 0.5f);
+    // Two bytes of the mask size's four.
+    ASSERT_TRUE(filesystem::WriteWholeFile(kControllerSettings, image.Cut(2)));
+    CFakeXr runtime(kHeadset);
+    ASSERT_TRUE(Start(CSceneView::kRunSteamVR));
+    ASSERT_TRUE(Frames(2));
+    const vr::CVRControllerManager& controllers = *m_scene.GetVRControllers();
+    ASSERT_EQ(controllers.GetControllers().size(), 2u);
+    for (const auto& controller : controllers.GetControllers()) {
+        EXPECT_EQ(controller->GetMode(), vr::CVRController::kModeRuntimeModel);
+    }
+    EXPECT_EQ(controllers.GetMaskControllerIndex(), -1);
+    EXPECT_NE(controllers.GetErrorText().find("mask"), std::string::npos)
+        << controllers.GetErrorText();
 }
 
 }  // namespace
