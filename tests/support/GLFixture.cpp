@@ -5,13 +5,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace test {
 namespace {
 
 struct SSharedDevice {
     platform::CGLWindow window;
-    graph::CGraph graph;
+    std::optional<graph::CGraph> graph{std::in_place};
     bool ready = false;
     std::string error;
 
@@ -26,17 +27,31 @@ struct SSharedDevice {
             error = "window: " + window.GetError();
             return;
         }
-        if (!graph.Init(&window, CGLFixture::kWidth, CGLFixture::kHeight, true, 1)) {
-            error = "device: " + graph.GetError();
+        if (!graph->Init(&window, CGLFixture::kWidth, CGLFixture::kHeight, true, 1)) {
+            error = "device: " + graph->GetError();
             return;
         }
         ready = true;
     }
 };
 
+SSharedDevice*& SharedPointer()
+{
+    static SSharedDevice* device = nullptr;
+    return device;
+}
+
+// The device lives until the process ends; its GL context goes before LeakSanitizer's check at
+// exit (a handler registered later runs earlier), and with it Mesa's rasteriser threads, which
+// otherwise still run while the sanitizer stops the world and can crash its tracer. The window
+// stays, so the driver stays loaded and what it holds stays reachable.
 SSharedDevice& Shared()
 {
-    static SSharedDevice* device = new SSharedDevice;  // lives until the process ends
+    SSharedDevice*& device = SharedPointer();
+    if (device == nullptr) {
+        device = new SSharedDevice;
+        std::atexit([] { SharedPointer()->graph.reset(); });
+    }
     return *device;
 }
 
@@ -51,8 +66,8 @@ graph::CGraph& CGLFixture::GetGraph()
 {
     SSharedDevice& device = Shared();
     EXPECT_TRUE(device.ready) << device.error;
-    device.graph.MakeCurrent();
-    return device.graph;
+    device.graph->MakeCurrent();
+    return *device.graph;
 }
 
 std::vector<uint8_t> CGLFixture::ReadShader(const std::string& name)
@@ -66,8 +81,8 @@ void CGLFixture::SetUp()
 {
     SSharedDevice& device = Shared();
     ASSERT_TRUE(device.ready) << device.error;
-    ASSERT_TRUE(device.graph.MakeCurrent());
-    graph::CGraph& graph = device.graph;
+    ASSERT_TRUE(device.graph->MakeCurrent());
+    graph::CGraph& graph = *device.graph;
     graph.BindBackBuffer();
     graph.SetViewport(0, 0, kWidth, kHeight);
     graph.SetBlendMode(0);
