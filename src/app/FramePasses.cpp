@@ -17,6 +17,7 @@
 #include "graph/WaterFilter.h"
 #include "model/PolyMaterial.h"
 #include "model/PolyObject.h"
+#include "vr/VRController.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -434,6 +435,12 @@ SPolyDrawPass CFramePasses::MakePass(const geometry::SMatrix4& view,
 bool CFramePasses::DrawScene(const SPolyDrawPass& pass, const SFrameScene& scene)
 {
     if (IsDrawable(scene.playerBody) && !scene.playerBody->Draw(pass, m_graph)) return false;
+    if (scene.controllers != nullptr) {
+        for (const auto& controller : scene.controllers->GetControllers()) {
+            CPolyObject* model = controller->GetShownModel();
+            if (IsDrawable(model) && !model->Draw(pass, m_graph)) return false;
+        }
+    }
     if (scene.characters && !scene.characters->DrawAll(pass, m_graph)) return false;
     return !IsDrawable(scene.field) || scene.field->Draw(pass, m_graph);
 }
@@ -756,7 +763,6 @@ bool CFramePasses::DrawObjects(const geometry::SMatrix4& view, const geometry::S
     pass.pass = EPolyPass::Colour;
     pass.translucent = translucent;
     pass.isOutlineEnabled = scene.renderParam->outlineOn != 0;
-    // The headset controllers join with the headset devices.
     return DrawScene(pass, scene);
 }
 

@@ -23,6 +23,10 @@ class CBlurFilter;
 class CSkyDome;
 class CSpriteShader;
 class IVRDevice;
+
+namespace vr {
+class CVRControllerManager;
+}
 struct SPolyDrawPass;
 
 namespace graph {
@@ -40,6 +44,8 @@ struct SFrameScene {
     CCharacterManager* characters = nullptr;
     CPolyObject* playerBody = nullptr;  // null when no player model is loaded
     CPolyObject* field = nullptr;
+    // The headset controllers' models, each drawn as its display mode says; null without them.
+    const vr::CVRControllerManager* controllers = nullptr;
     SDebugViewSwitches debugViews;
     // An initialised headset draws its two eyes; null without one.
     IVRDevice* vrDevice = nullptr;

@@ -479,6 +479,18 @@ void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
         m_view.DismissError();
         if (isMenuOpen) m_view.MenuConfirm();
     }
+    // The menu button held on any tracked controller takes the fired liquid away.
+    // (A hand-numbered device may count one controller and number it 1.)
+    if (const IVRDevice* device = m_view.GetVRDevice()) {
+        const int32_t count = std::max(device->GetControllerCount(), 2);
+        for (int32_t n = 0; n < count; ++n) {
+            if (device->IsControllerValid(n) &&
+                device->IsButtonPressed(n, CInputButton::kMenuButton)) {
+                ClearFluid();
+                break;
+            }
+        }
+    }
     if (buttons.IsPulsed(CInputButton::kMenuButton)) m_view.ToggleMenu();
     if (buttons.IsPulsed(11)) NextOperationMode();
 }
@@ -653,8 +665,8 @@ void CSceneCommands::ApplyMove()
 void CSceneCommands::GetViewAxes(geometry::SVector3& side, geometry::SVector3& up,
                                  geometry::SVector3& viewing) const
 {
-    // The headset's orientation joins the camera's once the headset devices report it.
-    const geometry::SMatrix4 axes = geometry::RotationMatrix(m_view.GetCamera().GetRotation());
+    // With a headset the viewing frame is the camera's orientation turned by the head's.
+    const geometry::SMatrix4 axes = geometry::RotationMatrix(m_view.GetViewerHead().orientation);
     side = Row(axes, 0);
     up = Row(axes, 1);
     viewing = Row(axes, 2);
@@ -698,22 +710,33 @@ geometry::SVector3 CSceneCommands::GetCameraRelativeOffset() const
 void CSceneCommands::MoveCamera()
 {
     // Without a headset the player body stands where the camera is, so moving the camera
-    // moves it too.
+    // moves it too. With one, turning and pitching pivot about the wearer's head: the camera
+    // moves so that the head stays where it is in the world.
     CCamera& camera = m_view.GetCamera();
+    const bool isHeadset = m_view.IsVRInitialized();
+    const geometry::SVector3 head = m_view.GetViewerHead().position;
+    geometry::SVector3 side, up, viewing;
+    GetViewAxes(side, up, viewing);
     geometry::SQuaternion rotation = camera.GetRotation();
     const float turn = GetTurnDegrees() * kDegree;
     if (turn != 0.0f) {
         rotation = geometry::Multiply(geometry::RotationAxis({0.0f, 1.0f, 0.0f}, turn), rotation);
     }
     if (!m_view.GetConfig().pitchLock) {
-        const float pitch = m_move.GetAmount(CInputMove::kPitchAmount) * kDegree;
+        float pitch = 0.0f;
         // Pitching up turns the viewing axis towards the up axis: negative about the side axis.
-        if (m_move.Has(CInputMove::kPitchUp))
-            rotation = geometry::Multiply(rotation, geometry::RotationAxis({1, 0, 0}, -pitch));
-        if (m_move.Has(CInputMove::kPitchDown))
-            rotation = geometry::Multiply(rotation, geometry::RotationAxis({1, 0, 0}, pitch));
+        if (m_move.Has(CInputMove::kPitchUp)) pitch -= m_move.GetAmount(CInputMove::kPitchAmount);
+        if (m_move.Has(CInputMove::kPitchDown)) pitch += m_move.GetAmount(CInputMove::kPitchAmount);
+        if (pitch != 0.0f && isHeadset) {
+            rotation = geometry::Multiply(geometry::RotationAxis(side, pitch * kDegree), rotation);
+        } else if (pitch != 0.0f) {
+            rotation =
+                geometry::Multiply(rotation, geometry::RotationAxis({1, 0, 0}, pitch * kDegree));
+        }
     }
     camera.SetRotation(rotation);
+    if (isHeadset)
+        camera.SetPosition(camera.GetPosition() + head - m_view.GetViewerHead().position);
     camera.SetPosition(camera.GetPosition() + GetCameraRelativeOffset());
 }
 
@@ -723,11 +746,11 @@ void CSceneCommands::MoveCameraByControllers(double elapsedSeconds)
     if (device == nullptr || m_view.IsMenuOpen() || m_operationMode != kCameraMove) return;
     const vr::CVRControllerManager* controllers = m_view.GetVRControllers();
     CCamera& camera = m_view.GetCamera();
-    const SVRStickMove move =
-        ReadVRStickMove(*device, controllers == nullptr || controllers->IsStickPressNeeded(),
-                        geometry::Multiply(camera.GetRotation(), device->GetHeadRotation(0)),
-                        static_cast<float>(elapsedSeconds * 1000.0),
-                        m_move.GetAmount(CInputMove::kTurnAmount), m_view.GetConfig().heightLock);
+    const SVRStickMove move = ReadVRStickMove(
+        *device, controllers == nullptr || controllers->IsStickPressNeeded(),
+        geometry::Multiply(camera.GetRotation(), device->GetHeadRotation(0)),
+        static_cast<float>(elapsedSeconds * 1000.0), m_move.GetAmount(CInputMove::kTurnAmount),
+        m_view.GetConfig().heightLock, m_rightControllerFunction == 1);
     if (move.turnDegrees != 0.0f) {
         camera.SetRotation(geometry::Multiply(
             geometry::RotationAxis({0.0f, 1.0f, 0.0f}, move.turnDegrees * kDegree),

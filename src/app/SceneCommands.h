@@ -86,6 +86,10 @@ public:
     void RecenterVRTracking();
 
     EOperationMode GetOperationMode() const { return m_operationMode; }
+    // What the second controller's stick does in camera mode: 0 turns about the vertical (its
+    // x), 1 moves along the view's up axis (its y).
+    int32_t GetRightControllerFunction() const { return m_rightControllerFunction; }
+    void SetRightControllerFunction(int32_t function) { m_rightControllerFunction = function; }
     EVRCameraDisplay GetVRCameraDisplay() const { return m_vrCameraDisplay; }
     EGripLock GetLeapMotionGripLock() const { return m_gripLock; }
     // The offset of the tracked hands from the viewpoint, moved in Leap Motion move mode.
@@ -129,6 +133,7 @@ private:
 
     CSceneView& m_view;
     EOperationMode m_operationMode = kCameraMove;
+    int32_t m_rightControllerFunction = 0;
     EVRCameraDisplay m_vrCameraDisplay = kVRCameraHidden;
     EGripLock m_gripLock = kGripLockNone;
     geometry::SVector3 m_leapMotionOffset;

@@ -617,14 +617,27 @@ void CSceneView::UpdateCameraMotion(float milliseconds)
     if (pose.viewAngle > 0.0f) m_projection.SetFieldOfView(pose.viewAngle);
 }
 
-void CSceneView::UpdatePlayerHead()
+SPlayerHeadPose CSceneView::GetViewerHead() const
 {
-    if (!m_playerBody || !m_playerBody->GetModel().IsLoaded()) return;
-    // A headset drives the head once one is present; the window's camera stands in for it.
+    // The headset's pose is placed in the world by the camera, as the eyes are; without one the
+    // camera is the head.
     SPlayerHeadPose head;
     head.isValid = true;
     head.position = m_camera.GetPosition();
     head.orientation = m_camera.GetRotation();
+    if (IsVRInitialized()) {
+        head.position = geometry::TransformCoord(
+            m_vrDevice->GetHeadPosition(),
+            geometry::RotationTranslationMatrix(head.orientation, head.position));
+        head.orientation = geometry::Multiply(head.orientation, m_vrDevice->GetHeadRotation(0));
+    }
+    return head;
+}
+
+void CSceneView::UpdatePlayerHead()
+{
+    if (!m_playerBody || !m_playerBody->GetModel().IsLoaded()) return;
+    const SPlayerHeadPose head = GetViewerHead();
     SPlayerView view;
     m_playerBodyDriver->UpdateHead(head, view);
 }
@@ -677,6 +690,7 @@ bool CSceneView::Draw()
     scene.debugViews = m_debugViews;
     if ((m_runType == kRunOculus || m_runType == kRunSteamVR) && IsVRInitialized()) {
         scene.vrDevice = m_vrDevice;
+        scene.controllers = m_vrControllers.get();
     }
     // The probe waits for its readers: the fluid's particles and a tracked hand's contact.
     scene.isDepthProbeNeeded = false;

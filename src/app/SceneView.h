@@ -11,6 +11,7 @@
 #include "app/Projection.h"
 #include "app/RecentFileNameList.h"
 #include "app/SceneCommands.h"
+#include "character/PlayerBody.h"
 #include "foundation/MathTypes.h"
 #include "graph/Graph.h"
 #include "graph/RenderParam.h"
@@ -223,6 +224,8 @@ public:
     CCharacterManager* GetMenuCharacters() override { return m_characterManager.get(); }
     bool LoadMenuFile(EMenuFileKind kind, std::string_view path) override;
     bool LoadMenuScene(std::string_view path) override;
+    std::vector<std::string> GetMenuControllerNames() const override;
+    void SetMenuControllerModel(int32_t controller, int32_t mode, std::string_view path) override;
     void PerformMenuAction(EMenuAction action) override;
     float GetMenuSetting(EMenuSetting setting) const override;
     void SetMenuSetting(EMenuSetting setting, float value) override;
@@ -323,9 +326,12 @@ public:
     static const char* const kRecentListFiles[kRecentListCount];
     static const char* const kFavoriteListFiles[kFavoriteListCount];
 
+    bool IsVRInitialized() const;
+    // The viewer's head in the world: the headset's pose through the camera, else the camera.
+    SPlayerHeadPose GetViewerHead() const;
+
 private:
     bool Fail(const char* lineUtf8);
-    bool IsVRInitialized() const;
     // Initialisation steps that have more than one line.
     bool InitializeSound(int32_t sound3D);
     bool CreateTextSprites();

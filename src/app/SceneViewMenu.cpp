@@ -12,6 +12,7 @@
 #include "platform/WindowImp.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundDevice.h"
+#include "vr/VRController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,8 @@ void CSceneView::AdjustMenu(float amount, bool isFine, bool isCoarse)
 bool CSceneView::DrawMenu(const geometry::SMatrix4& view, const geometry::SMatrix4& projection)
 {
     if (!IsMenuOpen()) return true;
+    // The menu lies over everything, also over a controller held closer than its boards.
+    m_graph->ClearCurrentDepth();
     SPolyDrawPass pass;
     pass.shaderManager = m_shaderManager.get();
     pass.renderParam = &m_renderParam;
@@ -156,8 +159,9 @@ bool CSceneView::DrawMenu(const geometry::SMatrix4& view, const geometry::SMatri
 
 SMenuViewpoint CSceneView::GetMenuViewpoint() const
 {
-    // The headset's head pose joins with the headset devices; until then the camera is the head.
-    return {m_camera.GetPosition(), m_camera.GetRotation(), IsVRInitialized()};
+    // With a headset the boards face the wearer's head; without one the camera is the head.
+    const SPlayerHeadPose head = GetViewerHead();
+    return {head.position, head.orientation, IsVRInitialized()};
 }
 
 std::string CSceneView::TranslateMenuText(std::string_view japanese) const
@@ -206,6 +210,30 @@ bool CSceneView::LoadMenuFile(EMenuFileKind kind, std::string_view path)
     // A file that does not load leaves the recent list it may have been put in front of.
     if (!isLoaded) RemoveFromMenuFileList(kind, false, path);
     return isLoaded;
+}
+
+std::vector<std::string> CSceneView::GetMenuControllerNames() const
+{
+    std::vector<std::string> names;
+    if (!m_vrControllers) return names;
+    for (const auto& controller : m_vrControllers->GetControllers()) {
+        // A runtime that has not said which kind of controller it is gives no name.
+        const std::string& name = controller->GetRenderModelName();
+        names.push_back(name.empty() ? "#" + std::to_string(names.size() + 1) : name);
+    }
+    return names;
+}
+
+void CSceneView::SetMenuControllerModel(int32_t controller, int32_t mode, std::string_view path)
+{
+    vr::CVRController* chosen =
+        m_vrControllers ? m_vrControllers->GetController(controller) : nullptr;
+    if (chosen == nullptr) return;
+    chosen->SetMode(mode, m_textureFilter != 0, *m_graph);
+    if (mode != vr::CVRController::kModeUserModel || path.empty()) return;
+    // A model that does not load leaves the device's model showing and says why.
+    if (!chosen->LoadUserModel(path, m_textureFilter != 0, CCharacter::kLoadScale, {}, *m_graph))
+        ShowError(chosen->GetErrorText());
 }
 
 bool CSceneView::LoadMenuScene(std::string_view path)
@@ -422,12 +450,15 @@ float CSceneView::GetMenuSetting(EMenuSetting setting) const
         case EMenuSetting::PlayerAdjustBoneMode:
             return m_playerBody ? static_cast<float>(m_playerBody->GetModel().GetAdjustBoneMode())
                                 : 0.0f;
+        case EMenuSetting::RightControllerFunction:
+            return static_cast<float>(m_commands->GetRightControllerFunction());
         case EMenuSetting::HeadsetCameraMaskDevice:
-            // No tracked device is chosen until the headset reports its devices.
-            return -1.0f;
+            return m_vrControllers ? static_cast<float>(m_vrControllers->GetMaskControllerIndex())
+                                   : -1.0f;
+        case EMenuSetting::HeadsetCameraMaskSize:
+            return m_vrControllers ? m_vrControllers->GetMaskSize() : 1.0f;
         default:
-            // The headset controller function, camera display and mask size join with the
-            // headset devices.
+            // The headset camera display joins with a headset camera.
             return 0.0f;
     }
 }
@@ -464,6 +495,19 @@ void CSceneView::SetMenuSetting(EMenuSetting setting, float value)
             break;
         case EMenuSetting::PhysicallyBased:
             m_commands->SetRenderMode(choice != 0);
+            break;
+        case EMenuSetting::RightControllerFunction:
+            m_commands->SetRightControllerFunction(std::clamp(choice, 0, 1));
+            break;
+        case EMenuSetting::HeadsetCameraMaskDevice:
+            if (m_vrControllers) {
+                const auto count = static_cast<int32_t>(m_vrControllers->GetControllers().size());
+                m_vrControllers->SetMaskControllerIndex(choice >= 0 && choice < count ? choice
+                                                                                      : -1);
+            }
+            break;
+        case EMenuSetting::HeadsetCameraMaskSize:
+            if (m_vrControllers) m_vrControllers->SetMaskSize(value);
             break;
         case EMenuSetting::OperationMode:
             m_commands->SetOperationMode(static_cast<CSceneCommands::EOperationMode>(choice));

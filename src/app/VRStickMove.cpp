@@ -36,11 +36,12 @@ float ApplyStickDeadZone(float value)
 
 SVRStickMove ReadVRStickMove(const IVRDevice& device, bool isStickPressNeeded,
                              const geometry::SQuaternion& viewRotation, float milliseconds,
-                             float turnDegreesAmount, bool isHeightLocked)
+                             float turnDegreesAmount, bool isHeightLocked, bool isSecondMoving)
 {
     SVRStickMove move;
     const geometry::SMatrix4 axes = geometry::RotationMatrix(viewRotation);
     const geometry::SVector3 side{axes.m[0][0], axes.m[0][1], axes.m[0][2]};
+    const geometry::SVector3 up{axes.m[1][0], axes.m[1][1], axes.m[1][2]};
     const geometry::SVector3 viewing{axes.m[2][0], axes.m[2][1], axes.m[2][2]};
     float x = 0.0f, y = 0.0f;
     if (ReadStick(device, 0, isStickPressNeeded, x, y)) {
@@ -48,6 +49,11 @@ SVRStickMove ReadVRStickMove(const IVRDevice& device, bool isStickPressNeeded,
         move.offset = viewing * (y * distance) + side * (x * distance);
         if (isHeightLocked) move.offset.y = 0.0f;
     }
-    if (ReadStick(device, 1, isStickPressNeeded, x, y)) move.turnDegrees = x * turnDegreesAmount;
+    if (!ReadStick(device, 1, isStickPressNeeded, x, y)) return move;
+    if (isSecondMoving) {
+        move.offset = move.offset + up * (y * milliseconds * kMetresPerMillisecond);
+    } else {
+        move.turnDegrees = x * turnDegreesAmount;
+    }
     return move;
 }

@@ -1,6 +1,6 @@
 // Camera navigation with the headset's controller sticks (camera mode, menu closed): the first
 // controller's stick moves along the viewing frame's viewing and side axes, the second one's
-// stick turns about the vertical axis.
+// stick turns about the vertical axis or moves along the frame's up axis.
 #pragma once
 
 #include "foundation/MathTypes.h"
@@ -17,8 +17,9 @@ float ApplyStickDeadZone(float value);
 
 // `viewRotation` is the viewing frame (camera and headset orientation together). A stick counts
 // only while pressed when `isStickPressNeeded`. The move is stick value × milliseconds × 0.001;
-// the turn is stick x × `turnDegreesAmount`. With the height lock the vertical part of the move
-// is dropped.
+// the turn is stick x × `turnDegreesAmount`. With the height lock the vertical part of the first
+// stick's move is dropped. With `isSecondMoving` the second stick's y moves along the up axis by
+// y × milliseconds × 0.001 instead of turning.
 SVRStickMove ReadVRStickMove(const IVRDevice& device, bool isStickPressNeeded,
                              const geometry::SQuaternion& viewRotation, float milliseconds,
-                             float turnDegreesAmount, bool isHeightLocked);
+                             float turnDegreesAmount, bool isHeightLocked, bool isSecondMoving);

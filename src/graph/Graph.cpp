@@ -418,6 +418,15 @@ void CGraph::ClearBackBufferDepth()
     RestoreWriteMasks();
 }
 
+void CGraph::ClearCurrentDepth()
+{
+    if (m_context == nullptr) return;
+    const float depth = 1.0f;
+    glDepthMask(GL_TRUE);
+    glClearBufferfv(GL_DEPTH, 0, &depth);
+    RestoreWriteMasks();
+}
+
 void CGraph::Present()
 {
     if (m_context == nullptr) return;

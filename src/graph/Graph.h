@@ -100,6 +100,9 @@ public:
     void BindBackBuffer();
     void ClearBackBuffer(float r, float g, float b, float a);
     void ClearBackBufferDepth();
+    // Clears the depth of whatever target draws go to now (an eye, a render target or the back
+    // buffer), so that what follows lies over everything drawn so far.
+    void ClearCurrentDepth();
     void Present();
     bool ReadBackBuffer(CSurface& image);
 

@@ -146,11 +146,15 @@ void CMainMenu::OpenPage(int32_t page, float order)
         ShowCharacterPage(page);
     } else if (page == menupage::kScripts) {
         ShowScriptPage();
-    } else if (page == menupage::kWindows || page == menupage::kControllers) {
-        // Desktop windows and headset controllers: none are listed without their devices.
-        ShowEmptyDevicePage(page, {});
+    } else if (page == menupage::kWindows) {
+        // Desktop windows: none are listed without a window system to ask.
+        ShowDevicePage(page, {});
+    } else if (page == menupage::kControllers) {
+        ShowDevicePage(page, m_host.GetMenuControllerNames());
     } else if (page == menupage::kCameraMaskDevice) {
-        ShowEmptyDevicePage(page, {Sjis("使用しない")});
+        std::vector<std::string> labels = {Sjis("使用しない")};
+        for (std::string& name : m_host.GetMenuControllerNames()) labels.push_back(std::move(name));
+        ShowDevicePage(page, std::move(labels));
     } else if (const SMenuPage* table = FindMenuPage(page)) {
         ShowTablePage(*table);
     }
@@ -204,9 +208,17 @@ void CMainMenu::Enter()
         // Starting the chosen script waits for the character scripts.
         Close();
     } else if (m_page == menupage::kCameraMaskDevice) {
-        // Only "none" is listed until the headset reports its tracked devices.
-        SetSetting(EMenuSetting::HeadsetCameraMaskDevice, -1);
-        m_menu.GetItem(0).SetMark(CMenuItem::kMarkCircle);
+        // Entry 0 is "none", then the devices in their numbering.
+        SetSetting(EMenuSetting::HeadsetCameraMaskDevice,
+                   static_cast<float>(m_menu.GetSelected() - 1));
+        MarkCameraMaskDevice();
+    } else if (m_page == menupage::kControllers) {
+        m_chosenController = m_menu.GetSelected();
+        OpenPage(menupage::kControllerDisplay);
+    } else if (m_page == menupage::kControllerDisplay && m_menu.GetSelected() < 2) {
+        // Hidden or the device's model; the third entry opens the model files.
+        m_host.SetMenuControllerModel(m_chosenController, m_menu.GetSelected(), "");
+        Close();
     } else if (const SMenuPage* page = FindMenuPage(m_page)) {
         const size_t index = static_cast<size_t>(m_menu.GetSelected());
         if (index < page->entries.size()) EnterTableEntry(*page, page->entries[index]);
@@ -489,8 +501,10 @@ void CMainMenu::EnterFile()
         if (!path.empty()) m_host.LoadMenuScene(path);
         return;
     }
-    // The accessory models wait for the headset controllers.
-    if (m_page == menupage::kAccessories) return;
+    if (m_page == menupage::kAccessories) {
+        m_host.SetMenuControllerModel(m_chosenController, 2, path);
+        return;
+    }
     const EMenuFileKind kind = GetPageKind();
     const bool isLoaded = m_host.LoadMenuFile(kind, path);
     if (path.empty()) return;
@@ -540,14 +554,20 @@ void CMainMenu::ShowScriptPage()
     if (!ShowPage(menupage::kScripts, m_scripts, false)) Close();
 }
 
-void CMainMenu::ShowEmptyDevicePage(int32_t page, std::vector<std::string> labels)
+void CMainMenu::ShowDevicePage(int32_t page, std::vector<std::string> labels)
 {
     if (!ShowPage(page, labels, page == menupage::kWindows)) {
         Close();
         return;
     }
-    if (page == menupage::kCameraMaskDevice) {
-        const bool isNone = GetSetting(EMenuSetting::HeadsetCameraMaskDevice) < 0;
-        m_menu.GetItem(0).SetMark(isNone ? CMenuItem::kMarkCircle : CMenuItem::kMarkEmpty);
+    if (page == menupage::kCameraMaskDevice) MarkCameraMaskDevice();
+}
+
+void CMainMenu::MarkCameraMaskDevice()
+{
+    const auto chosen = static_cast<int32_t>(GetSetting(EMenuSetting::HeadsetCameraMaskDevice));
+    for (size_t i = 0; i < m_menu.GetCount(); ++i) {
+        m_menu.GetItem(i).SetMark(static_cast<int32_t>(i) - 1 == chosen ? CMenuItem::kMarkCircle
+                                                                        : CMenuItem::kMarkEmpty);
     }
 }

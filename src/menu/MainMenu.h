@@ -108,7 +108,8 @@ private:
     // Pages of the scene's characters, scripts and devices.
     void ShowCharacterPage(int32_t page);
     void ShowScriptPage();
-    void ShowEmptyDevicePage(int32_t page, std::vector<std::string> labels);
+    void ShowDevicePage(int32_t page, std::vector<std::string> labels);
+    void MarkCameraMaskDevice();
 
     IMenuHost& m_host;
     CCharacterPages m_characterPages;
@@ -123,6 +124,8 @@ private:
     CFileListTask m_fileListTask;
     int32_t m_pendingPage = 0;
     std::vector<std::string> m_scripts;
+    // The headset controller whose model the controller pages set.
+    int32_t m_chosenController = -1;
     // The voice slider: moved by Adjust, it sets the voice's position once adjusting stops.
     bool m_isAdjusting = false;
     bool m_isVoiceSeekPending = false;

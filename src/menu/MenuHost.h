@@ -165,6 +165,12 @@ public:
     // True when it loaded. Models and the player's body are not entered in the recent list here.
     virtual bool LoadMenuFile(EMenuFileKind kind, std::string_view path) = 0;
     virtual bool LoadMenuScene(std::string_view path) = 0;
+    // The headset's tracked controllers, by name, in their numbering; empty without a headset.
+    virtual std::vector<std::string> GetMenuControllerNames() const = 0;
+    // Shows controller `controller` hidden (0), with the device's model (1) or with a model
+    // file (2; `path` loaded when not empty).
+    virtual void SetMenuControllerModel(int32_t controller, int32_t mode,
+                                        std::string_view path) = 0;
     virtual void PerformMenuAction(EMenuAction action) = 0;
     virtual float GetMenuSetting(EMenuSetting setting) const = 0;
     virtual void SetMenuSetting(EMenuSetting setting, float value) = 0;

@@ -216,7 +216,7 @@ std::vector<SMenuPage> MakePages()
                      true});
     // The controller's display waits for the headset devices; the model choice opens the list.
     pages.push_back(
-        {46,
+        {menupage::kControllerDisplay,
          {Close("表示しない"), Close("デフォルト"), Open("３Ｄモデル", menupage::kAccessories)}});
     pages.push_back(ChoicePage(
         47, S::HeadsetCameraDisplay,

@@ -86,6 +86,7 @@ inline constexpr int32_t kOthers = 31;
 inline constexpr int32_t kScenes = 33;
 inline constexpr int32_t kWindows = 34;
 inline constexpr int32_t kControllers = 44;
+inline constexpr int32_t kControllerDisplay = 46;
 inline constexpr int32_t kCameraMaskDevice = 48;
 inline constexpr int32_t kLastPage = 72;
 }  // namespace menupage

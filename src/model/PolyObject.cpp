@@ -700,6 +700,40 @@ bool CPolyObject::LoadMQO(std::string_view path, bool textureFlag,
     return true;
 }
 
+bool CPolyObject::CreateFromTriangles(const std::vector<SPlainVertex>& vertices,
+                                      const std::vector<uint32_t>& indices, graph::CGraph& graph)
+{
+    ClearModel();
+    if (vertices.empty() || indices.empty() || indices.size() % 3 != 0)
+        return FailLoad("The mesh has no triangles.");
+    auto material = std::make_unique<CPolyMaterial>();
+    auto mesh = std::make_unique<CPolyMesh>();
+    mesh->materialIndex = 0;
+    for (uint32_t index : indices) {
+        if (index >= vertices.size()) return FailLoad("A triangle of the mesh names no vertex.");
+        material->Widen(vertices[index].position);
+        mesh->indices.push_back(static_cast<int32_t>(index));
+    }
+    std::vector<uint32_t> values;
+    for (const SPlainVertex& vertex : vertices) {
+        const float(&p)[3] = vertex.position;
+        const float(&n)[3] = vertex.normal;
+        PushFloats(values, {p[0], p[1], p[2], n[0], n[1], n[2], vertex.textureCoordinate[0],
+                            vertex.textureCoordinate[1]});
+        values.push_back(0xFFFFFFFFu);  // white
+    }
+    m_materials.push_back(std::move(material));
+    m_meshes.push_back(std::move(mesh));
+    if (!m_vertexBuffer.Create(CPolyVertexBuffer::MakeLayout(false, false, false),
+                               std::move(values), graph)) {
+        return FailLoad("The vertex buffer of the model cannot be created.");
+    }
+    if (!CreateIndexBuffer(graph)) return false;
+    RecordMirrorRange();
+    m_isLoaded = true;
+    return true;
+}
+
 namespace {
 
 // Per object vertex the unit sum of the tangents of the triangles that use it.

@@ -6,6 +6,7 @@
 
 #include "foundation/MathTypes.h"
 #include "foundation/SettingText.h"
+#include "model/PlainVertex.h"
 #include "model/PolyDebugViews.h"
 #include "model/PolyMaterial.h"
 #include "model/PolyMesh.h"
@@ -100,6 +101,11 @@ public:
     // A Metasequoia document, coordinates as they stand (no scale).
     bool LoadMQO(std::string_view path, bool textureFlag,
                  const std::vector<SettingEntry>& settingKeys, graph::CGraph& graph);
+    // A plain triangle mesh without bones in one white material, as a device's own model of
+    // itself arrives; `indices` hold three vertex numbers per triangle. Fails on an empty mesh or
+    // a vertex number out of range.
+    bool CreateFromTriangles(const std::vector<SPlainVertex>& vertices,
+                             const std::vector<uint32_t>& indices, graph::CGraph& graph);
     // The program's own skinned model format; `mirror` gives the left hand from the right one.
     bool LoadQXR(std::string_view path, bool mirror, bool textureFlag, graph::CGraph& graph);
     void Clear();

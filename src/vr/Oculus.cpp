@@ -74,6 +74,7 @@ bool COculus::Update()
     }
     m_buttons = {};
     if (!m_session.HasSession()) return true;
+    UpdateHandModels();
     const vr::SXrController& left = m_session.GetController(0);
     const vr::SXrController& right = m_session.GetController(1);
     m_buttons = MapButtons(left, right);
@@ -157,4 +158,9 @@ void COculus::CyclePerformanceHud()
 {
     // OpenXR has no performance display to pass the mode to; the mode still cycles.
     m_performanceHudMode = (m_performanceHudMode + 1) % kPerformanceHudModes;
+}
+
+openvr::CRenderModel* COculus::GetControllerRenderModel(int32_t controller) const
+{
+    return IsControllerValid(controller) ? GetHandModel(controller) : nullptr;
 }

@@ -41,6 +41,7 @@ public:
     bool ReleaseCamera() override { return false; }
     bool IsButtonPressed(int32_t controller, int32_t button) const override;
     bool GetStick(int32_t controller, float& x, float& y) const override;
+    openvr::CRenderModel* GetControllerRenderModel(int32_t controller) const override;
     void CyclePerformanceHud() override;
     int32_t GetPerformanceHudMode() const { return m_performanceHudMode; }
 

@@ -78,6 +78,7 @@ bool COpenVR::RecenterTracking()
 bool COpenVR::Update()
 {
     if (!m_session.BeginFrame()) return false;
+    if (m_session.HasSession()) UpdateHandModels();
     // A head pose the runtime does not have keeps the last pose and eye offsets.
     if (m_session.HasSession() && m_session.IsHeadValid()) {
         const vr::SXrPose& head = m_session.GetHeadPose();
@@ -169,6 +170,12 @@ bool COpenVR::GetStick(int32_t controller, float& x, float& y) const
     x = tracked->state.axisX;
     y = tracked->state.axisY;
     return true;
+}
+
+openvr::CRenderModel* COpenVR::GetControllerRenderModel(int32_t controller) const
+{
+    const STracked* tracked = GetTracked(controller);
+    return tracked != nullptr ? GetHandModel(tracked->hand) : nullptr;
 }
 
 }  // namespace openvr

@@ -52,6 +52,7 @@ public:
     bool ReleaseCamera() override { return true; }
     bool IsButtonPressed(int32_t controller, int32_t button) const override;
     bool GetStick(int32_t controller, float& x, float& y) const override;
+    openvr::CRenderModel* GetControllerRenderModel(int32_t controller) const override;
     void CyclePerformanceHud() override {}
 
 private:

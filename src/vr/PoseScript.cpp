@@ -177,6 +177,13 @@ bool CPoseScript::Parse(std::string_view text)
             } else if (what == "lost") {
                 if (words.size() != 2) return fail("lost takes nothing");
                 hand.input = "lost";
+            } else if (what == "profile") {
+                if (words.size() != 3 || words[2].substr(0, 1) != "/" ||
+                    words[2].size() >= kMaxProfileSize) {
+                    return fail("profile takes one path");
+                }
+                hand.input = "profile";
+                hand.text = std::string(words[2]);
             } else {
                 const SInputName* input = nullptr;
                 for (const SInputName& known : kInputs) {
@@ -221,6 +228,8 @@ SScriptState CPoseScript::GetState(uint64_t frame) const
             hand.isValid = ReadPose(command.values.data(), hand.pose);
         } else if (command.input == "lost") {
             hand.isValid = false;
+        } else if (command.input == "profile") {
+            hand.profile = command.text;
         } else {
             hand.inputs[command.input] = {command.values[0], command.values[1]};
         }

@@ -11,6 +11,8 @@
 //   right trigger 0.8         an input and its value(s); the state holds until changed
 //   left thumbstick 0.3 -0.2
 //   left lost                 the hand's pose is not tracked
+//   left profile /interaction_profiles/oculus/touch_controller
+//                             the kind of controller the runtime reports in that hand
 //   exit                      the runtime asks the application to end
 //
 // Inputs: trigger, squeeze (0 … 1); menu, a, b, x, y, thumbstick_click, thumbstick_touch
@@ -37,6 +39,8 @@ struct SScriptHand {
     SScriptPose pose;
     // Keyed by the input's path below the hand's "input/": "trigger/value", "thumbstick", ...
     std::map<std::string, std::array<float, 2>> inputs;
+    // The interaction profile the runtime reports for the hand; empty: none yet.
+    std::string profile;
 };
 
 struct SScriptState {
@@ -49,6 +53,7 @@ class CPoseScript {
 public:
     static constexpr size_t kMaxTextSize = 4 * 1024 * 1024;
     static constexpr int32_t kMaxImageSize = 8192;
+    static constexpr size_t kMaxProfileSize = 256;  // an OpenXR path's longest, with its zero
 
     CPoseScript();
 
@@ -69,8 +74,9 @@ private:
     struct SCommand {
         uint64_t frame = 0;
         ETarget target = ETarget::Head;
-        std::string input;  // empty: a pose; "lost": the pose goes
+        std::string input;  // empty: a pose; "lost": the pose goes; "profile": `text` is one
         std::array<float, 7> values{};
+        std::string text;
     };
 
     std::vector<SCommand> m_commands;

@@ -2,6 +2,8 @@
 // for that kind of device is kept), its triangles and, when the runtime has one, its texture.
 #pragma once
 
+#include "model/PlainVertex.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -11,11 +13,7 @@ namespace openvr {
 
 class CRenderModel {
 public:
-    struct SVertex {
-        float position[3] = {0.0f, 0.0f, 0.0f};
-        float normal[3] = {0.0f, 0.0f, 0.0f};
-        float textureCoordinate[2] = {0.0f, 0.0f};
-    };
+    using SVertex = SPlainVertex;
 
     explicit CRenderModel(std::string name, std::vector<SVertex> vertices = {},
                           std::vector<uint32_t> indices = {})
@@ -37,6 +35,8 @@ public:
         return position < m_indices.size() ? m_indices[position] : 0;
     }
     const std::string& GetModelName() const { return m_name; }
+    const std::vector<SVertex>& GetVertices() const { return m_vertices; }
+    const std::vector<uint32_t>& GetIndices() const { return m_indices; }
 
 private:
     std::vector<SVertex> m_vertices;

@@ -15,7 +15,7 @@ namespace vr {
 CVRController::CVRController() = default;
 CVRController::~CVRController() = default;
 
-bool CVRController::BuildRuntimeModel(openvr::CRenderModel* renderModel, bool, graph::CGraph&)
+bool CVRController::BuildRuntimeModel(openvr::CRenderModel* renderModel, bool, graph::CGraph& graph)
 {
     m_runtimeModel.reset();
     m_userModel.reset();
@@ -29,10 +29,14 @@ bool CVRController::BuildRuntimeModel(openvr::CRenderModel* renderModel, bool, g
         m_errorText = "the device's model has no triangles";
         return false;
     }
-    // The runtimes we reach offer names but no triangles; a model with triangles is not turned
-    // into a mesh yet.
-    m_errorText = "meshes from the runtime's triangles are not supported";
-    return false;
+    // The runtimes we reach give no texture with their models: the material stays white.
+    auto model = std::make_unique<CPolyObject>();
+    if (!model->CreateFromTriangles(renderModel->GetVertices(), renderModel->GetIndices(), graph)) {
+        m_errorText = model->GetErrorText();
+        return false;
+    }
+    m_runtimeModel = std::move(model);
+    return true;
 }
 
 bool CVRController::LoadUserModel(std::string_view path, bool textureFlag, float scale,
@@ -111,7 +115,7 @@ bool CVRControllerManager::Update(const IVRDevice& device, const SCameraPlacemen
                                   bool textureFlag, float modelScale, graph::CGraph& graph)
 {
     const int32_t count = std::max(device.GetControllerCount(), 0);
-    if (static_cast<size_t>(count) != m_controllers.size()) {
+    if (IsRebuildNeeded(device, count)) {
         Rebuild(device, textureFlag, graph);
         if (!Load(textureFlag, modelScale, graph) && !m_errorText.empty()) {
             TraceLine("Controller settings: %s\n", m_errorText.c_str());
@@ -122,6 +126,20 @@ bool CVRControllerManager::Update(const IVRDevice& device, const SCameraPlacemen
         isOk = m_controllers[static_cast<size_t>(n)]->Update(n, device, camera, graph) && isOk;
     }
     return isOk;
+}
+
+bool CVRControllerManager::IsRebuildNeeded(const IVRDevice& device, int32_t count) const
+{
+    if (static_cast<size_t>(count) != m_controllers.size()) return true;
+    // The runtime may say which kind of controller is in a hand only after it is switched on:
+    // the kind's own choice from the file then applies.
+    for (int32_t n = 0; n < count; ++n) {
+        const openvr::CRenderModel* model = device.GetControllerRenderModel(n);
+        if (model != nullptr &&
+            model->GetModelName() != m_controllers[static_cast<size_t>(n)]->GetRenderModelName())
+            return true;
+    }
+    return false;
 }
 
 bool CVRControllerManager::Rebuild(const IVRDevice& device, bool textureFlag, graph::CGraph& graph)

@@ -113,6 +113,8 @@ public:
     bool IsStickPressNeeded() const;
 
 private:
+    // When the number of controllers or the kind of one of them has changed.
+    bool IsRebuildNeeded(const IVRDevice& device, int32_t count) const;
     // False, with `errorText` untouched, when there is no file.
     bool ReadFile(SVRControllerSetting& setting, std::string& errorText) const;
 

@@ -1,6 +1,7 @@
 #include "vr/XrDevice.h"
 
 #include "foundation/TextConvert.h"
+#include "vr/ControllerShape.h"
 
 namespace vr {
 
@@ -34,6 +35,22 @@ bool CXrDevice::CreateSessionAndEyes(graph::CGraph& graph, EXrSpace space)
         return false;
     }
     return true;
+}
+
+void CXrDevice::UpdateHandModels()
+{
+    for (int hand = 0; hand < CXrSession::kHandCount; ++hand) {
+        const std::string name = ControllerModelName(m_session.GetInteractionProfile(hand), hand);
+        if (m_handModel[hand] != nullptr && m_handModel[hand]->GetModelName() == name) continue;
+        std::unique_ptr<openvr::CRenderModel>& model = m_handModels[name];
+        if (!model) model = std::make_unique<openvr::CRenderModel>(MakeControllerShape(name));
+        m_handModel[hand] = model.get();
+    }
+}
+
+openvr::CRenderModel* CXrDevice::GetHandModel(int hand) const
+{
+    return hand >= 0 && hand < CXrSession::kHandCount ? m_handModel[hand] : nullptr;
 }
 
 void CXrDevice::ReleaseSession()

@@ -3,6 +3,11 @@
 // of a headset without a camera or render models.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+
+#include "vr/RenderModel.h"
 #include "vr/VRDevice.h"
 #include "vr/XrEyes.h"
 #include "vr/XrSession.h"
@@ -20,7 +25,6 @@ public:
                         int32_t& height) const override;
     geometry::SMatrix4 GetProjection(int32_t eye, float nearPlane, float farPlane) const override;
     bool GetRecommendedSize(int32_t& width, int32_t& height) const override;
-    openvr::CRenderModel* GetControllerRenderModel(int32_t) const override { return nullptr; }
     bool HasCamera() const override { return false; }
     int32_t GetCameraCount() const override { return 0; }
     bool IsCameraMono() const override { return true; }
@@ -39,10 +43,19 @@ protected:
     // runtime's recommended size.
     bool CreateSessionAndEyes(graph::CGraph& graph, EXrSpace space);
     void ReleaseSession();
+    // After each frame's poses: the hands' models follow the controllers the runtime reports.
+    void UpdateHandModels();
+    // The model of the controller in the hand (0 left, 1 right): the runtime gives no geometry,
+    // so every kind of controller is drawn with our own shape under its kind's name.
+    openvr::CRenderModel* GetHandModel(int hand) const;
 
     CXrSession m_session;
     CXrEyes m_eyes;
     bool m_isMirrorOn = true;
+    // Every model made so far stays, so the controllers' references stay good when the runtime
+    // reports another kind of controller.
+    std::map<std::string, std::unique_ptr<openvr::CRenderModel>> m_handModels;
+    openvr::CRenderModel* m_handModel[CXrSession::kHandCount] = {nullptr, nullptr};
     std::string m_errorText;
 };
 

@@ -406,6 +406,7 @@ void CXrSession::Destroy()
     m_isRunning = m_isFrameBegun = m_shouldRender = m_isFocused = m_isExiting = false;
     m_isHeadValid = false;
     m_controllers = {};
+    m_profiles = {};
 }
 
 bool CXrSession::PollEvents()
@@ -417,6 +418,10 @@ bool CXrSession::PollEvents()
         if (XR_FAILED(result)) return Fail("xrPollEvent", result);
         if (event.type == XR_TYPE_EVENT_DATA_INSTANCE_LOSS_PENDING) {
             m_isExiting = true;
+            continue;
+        }
+        if (event.type == XR_TYPE_EVENT_DATA_INTERACTION_PROFILE_CHANGED) {
+            ReadInteractionProfiles();
             continue;
         }
         if (event.type != XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED) continue;
@@ -435,6 +440,27 @@ bool CXrSession::PollEvents()
         } else if (changed.state == XR_SESSION_STATE_EXITING ||
                    changed.state == XR_SESSION_STATE_LOSS_PENDING) {
             m_isExiting = true;
+        }
+    }
+}
+
+void CXrSession::ReadInteractionProfiles()
+{
+    for (int hand = 0; hand < kHandCount; ++hand) {
+        std::string& profile = m_profiles[hand];
+        profile.clear();
+        XrInteractionProfileState state{XR_TYPE_INTERACTION_PROFILE_STATE};
+        if (!HasSession() ||
+            XR_FAILED(xrGetCurrentInteractionProfile(m_xr->session, m_xr->hands[hand], &state)) ||
+            state.interactionProfile == XR_NULL_PATH) {
+            continue;
+        }
+        char text[XR_MAX_PATH_LENGTH] = {};
+        uint32_t length = 0;
+        if (XR_SUCCEEDED(xrPathToString(m_xr->instance, state.interactionProfile,
+                                        XR_MAX_PATH_LENGTH, &length, text)) &&
+            length > 0) {
+            profile.assign(text, length - 1);  // the length counts the terminating zero
         }
     }
 }

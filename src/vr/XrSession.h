@@ -84,6 +84,9 @@ public:
     const SXrPose& GetEyePose(int eye) const { return m_eyePoses[eye]; }
     const SXrFieldOfView& GetFieldOfView(int eye) const { return m_fieldsOfView[eye]; }
     const SXrController& GetController(int hand) const { return m_controllers[hand]; }
+    // The hand's interaction profile ("/interaction_profiles/oculus/touch_controller"), empty
+    // until the runtime says which controller it holds.
+    const std::string& GetInteractionProfile(int hand) const { return m_profiles[hand]; }
     double GetPredictedSeconds() const;
 
 private:
@@ -94,6 +97,7 @@ private:
     bool CreateActions();
     bool CreateSwapchains();
     void ReadActions();
+    void ReadInteractionProfiles();
 
     std::unique_ptr<SHandles> m_xr;
     std::string m_errorText;
@@ -108,6 +112,7 @@ private:
     SXrPose m_eyePoses[2];
     SXrFieldOfView m_fieldsOfView[2];
     std::array<SXrController, kHandCount> m_controllers;
+    std::array<std::string, kHandCount> m_profiles;
 };
 
 // Runtime (right-handed) to renderer (left-handed): z and the quaternion's w change sign.

@@ -579,6 +579,25 @@ TEST_F(SceneCommandsTest, ControllerSticksMoveAndTurnTheCamera)
         EXPECT_NEAR(forward.y, 0.0f, 1e-6f);
         m_scene.Shutdown();
     }
+    // With the right controller set to move along the vertical (menu page 43), its stick's y
+    // raises the camera along the view's up axis by y × ms × 0.001 and turns nothing.
+    CNamedControllersDevice device("oculus_cv1_controller_right");
+    device.stick[0][1] = 0.0f;
+    ASSERT_TRUE(device.Init());
+    Start(&device);
+    m_scene.SetMenuSetting(EMenuSetting::RightControllerFunction, 1.0f);
+    ASSERT_TRUE(FrameAfter(0.02));
+    const geometry::SVector3 before = m_scene.GetCamera().GetPosition();
+    device.stick[1][0] = 0.5f;
+    device.stick[1][1] = 0.5f;
+    ASSERT_TRUE(FrameAfter(0.02));
+    const geometry::SVector3 after = m_scene.GetCamera().GetPosition();
+    const geometry::SVector3 up = m_scene.GetCamera().GetUp();
+    EXPECT_NEAR(after.x - before.x, up.x * 0.01f, 1e-5f);
+    EXPECT_NEAR(after.y - before.y, up.y * 0.01f, 1e-5f);
+    EXPECT_NEAR(after.z - before.z, up.z * 0.01f, 1e-5f);
+    EXPECT_NEAR(m_scene.GetCamera().GetForward().x, 0.0f, 1e-6f);
+    m_scene.Shutdown();
 }
 
 // With a grip held the world follows the hand: the first controller's move since the previous

@@ -5,12 +5,14 @@
 
 #include "FakeXr.h"
 #include "SceneViewFixture.h"
+#include "SceneViewMenuFixture.h"
 
 #include "ControllerSettingImage.h"
 #include "TestData.h"
 #include "foundation/FileSystem.h"
 #include "foundation/TextConvert.h"
 #include "model/PolyObject.h"
+#include "platform/InputState.h"
 #include "vr/Oculus.h"
 #include "vr/OpenVR.h"
 #include "vr/VRController.h"
@@ -75,12 +77,12 @@ SEyeImage ReadEye(const SFakeXrView& view)
 using test::ControllerSettingImage;
 using test::kControllerSettings;
 
-class SceneViewHeadsetTest : public test::SceneViewTest {
+class SceneViewHeadsetTest : public test::SceneViewMenuTest {
 protected:
     void TearDown() override
     {
         m_scene.Shutdown();
-        test::SceneViewTest::TearDown();
+        test::SceneViewMenuTest::TearDown();
     }
     bool Start(int32_t runType)
     {
@@ -189,19 +191,117 @@ TEST_F(SceneViewHeadsetTest, TheMirrorShowsTheLeftEyeOrBlack)
 }
 
 // The left controller's menu button, pressed and released, opens the menu (Oculus: controller 0's
-// button 5), and the same again closes it.
-TEST_F(SceneViewHeadsetTest, AScriptedMenuButtonOpensAndClosesTheMenu)
+// button 5), and the same again closes it. The boards face the wearer, who has turned left: the
+// first one 0.3 m in front of the head and 0.1 m to its left.
+TEST_F(SceneViewHeadsetTest, AScriptedMenuButtonOpensTheMenuBeforeTheHeadAndClosesIt)
 {
+    // A quarter turn to the left about the vertical, the head 0.1 m right of and 0.2 m above the
+    // tracking origin.
     CFakeXr runtime(kHeadset +
+                    "head 0.1 0.2 0 0 0.70710678 0 0.70710678\n"
                     "frame 3\nleft menu 1\nframe 5\nleft menu 0\n"
                     "frame 8\nleft menu 1\nframe 10\nleft menu 0\n");
     ASSERT_TRUE(Start(CSceneView::kRunOculus));
     ASSERT_TRUE(Frames(5));
     EXPECT_FALSE(m_scene.IsMenuOpen());
     ASSERT_TRUE(Frames(2));
-    EXPECT_TRUE(m_scene.IsMenuOpen());
+    ASSERT_TRUE(m_scene.IsMenuOpen());
+    // The camera has not turned: the runtime's −z (forward) turned left is −x; right is +z in the
+    // renderer's left-handed frame.
+    const geometry::SQuaternion cameraRotation = m_scene.GetCamera().GetRotation();
+    ASSERT_NEAR(std::fabs(cameraRotation.w), 1.0f, 1e-5f);
+    const SMenuFrame& frame = m_scene.GetMainMenu()->GetMenu().GetFrame();
+    EXPECT_NEAR(frame.forward.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(frame.forward.z, 0.0f, 1e-4f);
+    const geometry::SVector3 camera = m_scene.GetCamera().GetPosition();
+    EXPECT_NEAR(frame.position.x, camera.x + 0.1f - 0.3f, 1e-4f);
+    EXPECT_NEAR(frame.position.y, camera.y + 0.2f, 1e-4f);
+    EXPECT_NEAR(frame.position.z, camera.z - 0.1f, 1e-4f);
     ASSERT_TRUE(Frames(5));
     EXPECT_FALSE(m_scene.IsMenuOpen());
+}
+
+// A user with only the left controller in hand: the menu button opens the menu, the trigger
+// chooses "load a character" and "by file name", the stick (pressed, as the runtime's controller
+// is not known to act without it) walks down to Gene and the trigger loads her.
+TEST_F(SceneViewHeadsetTest, AScriptedControllerOpensTheMenuAndLoadsAModel)
+{
+    test::LinkUserFiles(m_folder.GetOsPath());
+    CFakeXr runtime(kHeadset +
+                    "frame 3\nleft menu 1\nframe 5\nleft menu 0\n"
+                    "frame 8\nleft trigger 1\nframe 10\nleft trigger 0\n"
+                    "frame 13\nleft trigger 1\nframe 15\nleft trigger 0\n"
+                    "frame 40\nleft thumbstick 0 -1\nleft thumbstick_click 1\n"
+                    "frame 41\nleft thumbstick 0 0\nleft thumbstick_click 0\n"
+                    "frame 45\nleft trigger 1\nframe 47\nleft trigger 0\n");
+    ASSERT_TRUE(Start(CSceneView::kRunOculus));
+    const CMainMenu& menu = *m_scene.GetMainMenu();
+    // Frames up to and including frame `last` of the script; while the menu builds a file list
+    // the frames wait for it, as a user waits for the list to appear.
+    int32_t frame = 0;
+    auto runTo = [&](int32_t last) {
+        for (; frame <= last; ++frame) {
+            if (menu.IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!FrameAfter(1.0 / 90.0)) return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(runTo(6));
+    ASSERT_TRUE(m_scene.IsMenuOpen());
+    EXPECT_EQ(menu.GetPage(), 1);
+    ASSERT_TRUE(runTo(11));
+    ASSERT_FALSE(menu.GetMenu().GetLabels().empty());
+    EXPECT_EQ(menu.GetMenu().GetLabels().front(), test::Sjis("ファイル名順"));
+    ASSERT_TRUE(runTo(39));
+    EXPECT_EQ(menu.GetMenu().GetLabels(),
+              (std::vector<std::string>{test::Sjis("＜なし＞"), "Gene"}));
+    EXPECT_EQ(menu.GetMenu().GetSelected(), 0);
+    ASSERT_TRUE(runTo(43));
+    EXPECT_EQ(menu.GetMenu().GetSelected(), 1);
+    const CCharacter* before = m_scene.GetSelectedCharacter();
+    EXPECT_TRUE(before == nullptr || !before->GetModel().IsLoaded());
+    ASSERT_TRUE(runTo(48));
+    ASSERT_NE(m_scene.GetSelectedCharacter(), nullptr);
+    EXPECT_TRUE(m_scene.GetSelectedCharacter()->GetModel().IsLoaded());
+    EXPECT_EQ(m_scene.GetSelectedCharacter()->GetModel().GetPath(), test::kGenePath);
+    EXPECT_TRUE(m_scene.IsMenuOpen());
+}
+
+// With a headset the movement keys go by the wearer's view: forward is where the head looks, and
+// turning pivots about the head, which stays where it is in the world.
+TEST_F(SceneViewHeadsetTest, KeysMoveAlongTheHeadsViewAndTurnAboutTheHead)
+{
+    // The head turned a quarter to the left, 0.3 m right of the tracking origin.
+    CFakeXr runtime(kHeadset + "head 0.3 0.2 0 0 0.70710678 0 0.70710678\n");
+    ASSERT_TRUE(Start(CSceneView::kRunOculus));
+    ASSERT_TRUE(Frames(2));
+    CCamera& camera = m_scene.GetCamera();
+    camera.SetRotation(geometry::SQuaternion{});
+    const geometry::SVector3 start = camera.GetPosition();
+    // W: along the runtime's −z turned left, −x in the renderer's frame.
+    m_keys['W'] = platform::CInputState::kDown;
+    ASSERT_TRUE(FrameAfter(0.05));
+    m_keys.Clear();
+    const geometry::SVector3 moved = camera.GetPosition();
+    EXPECT_LT(moved.x - start.x, -1e-3f);
+    EXPECT_NEAR(moved.z, start.z, 1e-5f);
+    EXPECT_NEAR(moved.y, start.y, 1e-5f);
+    // Q: the camera turns about the vertical and the head stays put.
+    const geometry::SVector3 headLocal{0.3f, 0.2f, 0.0f};  // renderer frame (z of 0 unchanged)
+    auto headInWorld = [&] {
+        return geometry::TransformCoord(headLocal, geometry::RotationTranslationMatrix(
+                                                       camera.GetRotation(), camera.GetPosition()));
+    };
+    const geometry::SVector3 headBefore = headInWorld();
+    m_keys['Q'] = platform::CInputState::kDown;
+    ASSERT_TRUE(FrameAfter(0.05));
+    m_keys.Clear();
+    EXPECT_LT(std::fabs(camera.GetRotation().w), 0.99999f);
+    const geometry::SVector3 headAfter = headInWorld();
+    EXPECT_NEAR(headAfter.x, headBefore.x, 1e-4f);
+    EXPECT_NEAR(headAfter.y, headBefore.y, 1e-4f);
+    EXPECT_NEAR(headAfter.z, headBefore.z, 1e-4f);
+    EXPECT_GT(geometry::Length(camera.GetPosition() - moved), 1e-3f);
 }
 
 // The session ends while the headset still shows the scene (SteamVR) and while it does not
@@ -278,6 +378,108 @@ TEST_F(SceneViewHeadsetTest, ASwitchedOnControllerRebuildsTheListAndTakesItsChoi
     const test::CByteImage expected =
         ControllerSettingImage({{"", 2, box}, {"", 2, box}}, "", 0.5f);
     EXPECT_EQ(written, expected.Bytes());
+}
+
+// The runtime offers no models of its own, so each controller is drawn with our shape; when the
+// runtime says which kind of controller each hand holds, the list is rebuilt under the kinds'
+// names and the file's choice for a kind applies: here the right Touch controller is hidden.
+// With Touch controllers in hand the thumbsticks act without being pressed.
+TEST_F(SceneViewHeadsetTest, ControllersAreDrawnAndTakeTheChoiceOfTheirKind)
+{
+    filesystem::CreateFolder("Setting");
+    const test::CByteImage saved =
+        ControllerSettingImage({{"oculus_touch_controller_right", 0, ""}}, "", 1.0f);
+    ASSERT_TRUE(filesystem::WriteWholeFile(kControllerSettings, saved.Bytes()));
+    // A symmetric field of view: each eye looks through its image's centre, where the hand on
+    // its side holds a controller 0.3 m ahead.
+    CFakeXr runtime(
+        "size 200 120\nfov 40 40 36 36\nipd 0.064\nhead 0 0 0 0 0 0 1\n"
+        "left pose -0.032 0 -0.3 0 0 0 1\nright pose 0.032 0 -0.3 0 0 0 1\n"
+        "frame 4\nleft profile /interaction_profiles/oculus/touch_controller\n"
+        "right profile /interaction_profiles/oculus/touch_controller\n");
+    ASSERT_TRUE(Start(CSceneView::kRunOculus));
+    ASSERT_TRUE(Frames(3));
+    const vr::CVRControllerManager& controllers = *m_scene.GetVRControllers();
+    ASSERT_EQ(controllers.GetControllers().size(), 2u);
+    EXPECT_EQ(controllers.GetController(0)->GetRenderModelName(), "");
+    EXPECT_TRUE(controllers.IsStickPressNeeded());
+    auto centre = [](const SEyeImage& eye) {
+        float sum = 0.0f;
+        for (int c = 0; c < 3; ++c) sum += eye.Channel(100.0f, 60.0f, c);
+        return sum;
+    };
+    const SFakeXrFrames before = CFakeXr::GetFrames();
+    const float leftBefore = centre(ReadEye(before.views[0]));
+    const float rightBefore = centre(ReadEye(before.views[1]));
+
+    ASSERT_TRUE(Frames(4));
+    ASSERT_EQ(controllers.GetControllers().size(), 2u);
+    EXPECT_EQ(controllers.GetController(0)->GetRenderModelName(), "oculus_touch_controller_left");
+    EXPECT_EQ(controllers.GetController(1)->GetRenderModelName(), "oculus_touch_controller_right");
+    EXPECT_EQ(controllers.GetController(0)->GetMode(), vr::CVRController::kModeRuntimeModel);
+    EXPECT_EQ(controllers.GetController(1)->GetMode(), vr::CVRController::kModeHidden);
+    EXPECT_FALSE(controllers.IsStickPressNeeded());
+    const SFakeXrFrames after = CFakeXr::GetFrames();
+    const float leftAfter = centre(ReadEye(after.views[0]));
+    const float rightAfter = centre(ReadEye(after.views[1]));
+    // Both eyes saw a controller alike; the left one is still there, the right one is gone.
+    EXPECT_NEAR(leftBefore, rightBefore, 12.0f);
+    EXPECT_NEAR(leftAfter, leftBefore, 6.0f);
+    EXPECT_GT(std::fabs(rightAfter - rightBefore), 20.0f);
+}
+
+// The controller pages of the menu: the headset's controllers by name; the second one is given
+// a model from the accessory folder, the first one is hidden, and the first one becomes the
+// camera mask's device.
+TEST_F(SceneViewHeadsetTest, TheMenuSetsEachControllersModelAndTheMaskDevice)
+{
+    namespace fs = std::filesystem;
+    const fs::path accessories = fs::path(m_folder.GetOsPath()) / "UserFile" / "Accessory";
+    fs::create_directories(accessories);
+    fs::create_symlink(test::TestDataPath("unity-mmd-loader/Tests/Fixtures/Assets/GeneratedPmx/"
+                                          "mmd-diffuse-lit-box.pmx"),
+                       accessories / "box.pmx");
+    CFakeXr runtime(kHeadset);
+    ASSERT_TRUE(Start(CSceneView::kRunSteamVR));
+    ASSERT_TRUE(Frames(2));
+    const vr::CVRControllerManager& controllers = *m_scene.GetVRControllers();
+    ASSERT_EQ(controllers.GetControllers().size(), 2u);
+
+    OpenMenu();
+    Choose("設定");
+    Choose("ＶＲコントローラ設定");
+    Choose("ＶＲコントローラ個別設定");
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"#1", "#2"}));
+    Choose("#2");
+    Choose("３Ｄモデル");
+    ASSERT_EQ(Labels(), (std::vector<std::string>{test::Sjis("＜なし＞"), "box"}));
+    Choose("box");
+    const vr::CVRController& second = *controllers.GetController(1);
+    EXPECT_EQ(second.GetMode(), vr::CVRController::kModeUserModel);
+    ASSERT_NE(second.GetUserModel(), nullptr);
+    EXPECT_EQ(second.GetUserModel()->GetPath(), "UserFile\\Accessory\\box.pmx");
+    EXPECT_EQ(controllers.GetController(0)->GetMode(), vr::CVRController::kModeRuntimeModel);
+
+    OpenMenu();
+    Choose("設定");
+    Choose("ＶＲコントローラ設定");
+    Choose("ＶＲコントローラ個別設定");
+    Choose("#1");
+    Choose("表示しない");
+    EXPECT_FALSE(m_scene.IsMenuOpen());
+    EXPECT_EQ(controllers.GetController(0)->GetMode(), vr::CVRController::kModeHidden);
+    EXPECT_EQ(controllers.GetController(0)->GetShownModel(), nullptr);
+
+    EXPECT_EQ(controllers.GetMaskControllerIndex(), -1);
+    OpenMenu();
+    Choose("設定");
+    Choose("ＶＲカメラマスク設定");
+    EXPECT_EQ(Labels(), (std::vector<std::string>{test::Sjis("使用しない"), "#1", "#2"}));
+    Choose("#1");
+    EXPECT_EQ(controllers.GetMaskControllerIndex(), 0);
+    EXPECT_EQ(Menu().GetMenu().GetItem(1).GetMark(), CMenuItem::kMarkCircle);
+    EXPECT_EQ(Menu().GetMenu().GetItem(0).GetMark(), CMenuItem::kMarkEmpty);
+    ASSERT_TRUE(Frames(1));
 }
 
 // A settings file cut short in its mask is refused whole: both controllers keep the runtime's

@@ -25,6 +25,27 @@ inline constexpr const char* kMotionPath = "UserFile\\Motion\\stand.vmd";
 inline constexpr const char* kStagePath = "UserFile\\Field\\ninja.mqo";
 inline constexpr const char* kMusicPath = "UserFile\\BGM\\Front_Center.wav";
 
+// Real files in the program's user folders, as a user would put them there.
+inline void LinkUserFiles(const std::string& programFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path root(programFolder);
+    const fs::path gene = root / "UserFile" / "Model" / "Gene";
+    fs::create_directories(gene);
+    fs::create_symlink(TestDataPath("gene/Gene_light.pmx"), gene / "Gene.pmx");
+    fs::create_directory_symlink(TestDataPath("gene/light"), gene / "light");
+    fs::create_directories(root / "UserFile" / "Motion");
+    fs::create_symlink(TestDataPath("gene/motion/stand.vmd"),
+                       root / "UserFile" / "Motion" / "stand.vmd");
+    fs::create_directories(root / "UserFile" / "Field");
+    fs::create_symlink(TestDataPath("glmetaseq/ninja.mqo"),
+                       root / "UserFile" / "Field" / "ninja.mqo");
+    fs::create_directories(root / "UserFile" / "BGM");
+    fs::create_symlink(kWave, root / "UserFile" / "BGM" / "Front_Center.wav");
+    // The start-up has made the settings folder, where scenes are saved.
+    fs::create_directories(root / "Setting");
+}
+
 class SceneViewMenuTest : public SceneViewTest {
 protected:
     void Start()
@@ -32,26 +53,7 @@ protected:
         ASSERT_TRUE(Initialize()) << text::Cp932ToUtf8(m_scene.GetErrorText());
         m_scene.DismissError();
     }
-    // Real files in the program's user folders, as a user would put them there.
-    void LinkUserFiles()
-    {
-        namespace fs = std::filesystem;
-        const fs::path root(m_folder.GetOsPath());
-        const fs::path gene = root / "UserFile" / "Model" / "Gene";
-        fs::create_directories(gene);
-        fs::create_symlink(TestDataPath("gene/Gene_light.pmx"), gene / "Gene.pmx");
-        fs::create_directory_symlink(TestDataPath("gene/light"), gene / "light");
-        fs::create_directories(root / "UserFile" / "Motion");
-        fs::create_symlink(TestDataPath("gene/motion/stand.vmd"),
-                           root / "UserFile" / "Motion" / "stand.vmd");
-        fs::create_directories(root / "UserFile" / "Field");
-        fs::create_symlink(TestDataPath("glmetaseq/ninja.mqo"),
-                           root / "UserFile" / "Field" / "ninja.mqo");
-        fs::create_directories(root / "UserFile" / "BGM");
-        fs::create_symlink(kWave, root / "UserFile" / "BGM" / "Front_Center.wav");
-        // The start-up has made the settings folder, where scenes are saved.
-        fs::create_directories(root / "Setting");
-    }
+    void LinkUserFiles() { test::LinkUserFiles(m_folder.GetOsPath()); }
 
     const CMainMenu& Menu() const { return *m_scene.GetMainMenu(); }
     int32_t Page() const { return Menu().GetPage(); }

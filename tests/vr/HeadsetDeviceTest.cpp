@@ -5,6 +5,7 @@
 
 #include "vr/Oculus.h"
 #include "vr/OpenVR.h"
+#include "vr/RenderModel.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,11 @@ TEST_F(HeadsetDeviceTest, OculusNumbersControllersByHandAndConvertsPoses)
     EXPECT_NEAR(rotation.w, -0.7071068f, 1e-5f);
     EXPECT_FLOAT_EQ(device->GetEyeHeight(), 1.25f);
     EXPECT_FALSE(device->IsTracker(1));
-    EXPECT_EQ(device->GetControllerRenderModel(1), nullptr);
+    // The runtime has not said which controller the hand holds: our shape, without a name.
+    const openvr::CRenderModel* model = device->GetControllerRenderModel(1);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetModelName(), "");
+    EXPECT_GT(model->GetIndexCount(), 0u);
 }
 
 TEST_F(HeadsetDeviceTest, OpenVRNumbersValidControllersInDeviceOrderAndReadsTheButtonTable)

@@ -53,6 +53,7 @@ TEST(PoseScriptTest, StateHoldsUntilChangedFrameByFrame)
 
 TEST(PoseScriptTest, BadLinesAreRefusedWithTheirNumberAndChangeNothing)
 {
+    const std::string longProfile = "left profile /" + std::string(300, 'x') + "\n";
     const struct {
         const char* text;
         const char* error;
@@ -75,6 +76,10 @@ TEST(PoseScriptTest, BadLinesAreRefusedWithTheirNumberAndChangeNothing)
         {"frame -1\n", "line 1: frame takes a frame number"},
         {"frame 99999999999999999999\n", "line 1: frame takes a frame number"},
         {"exit now\n", "line 1: exit takes nothing"},
+        {"left profile\n", "line 1: profile takes one path"},
+        {"left profile oculus\n", "line 1: profile takes one path"},
+        {"left profile /a /b\n", "line 1: profile takes one path"},
+        {longProfile.c_str(), "line 1: profile takes one path"},
     };
     for (const auto& c : cases) {
         CPoseScript script;

@@ -151,7 +151,8 @@ struct SRuntime {
     bool isRunning = false;
     bool isGraphicsChecked = false;
     XrSessionState state = XR_SESSION_STATE_UNKNOWN;
-    std::deque<XrSessionState> events;
+    std::deque<XrSessionState> events;  // XR_SESSION_STATE_UNKNOWN: the profiles changed
+    std::string profiles[2];
     uint64_t frame = 0;
     bool isFrameWaited = false;
     bool isFrameBegun = false;
@@ -389,6 +390,8 @@ XrResult XRAPI_CALL DestroySession(XrSession)
     runtime.hasSession = false;
     runtime.isRunning = false;
     runtime.events.clear();
+    runtime.profiles[0].clear();
+    runtime.profiles[1].clear();
     runtime.spaces.clear();
     for (auto& swapchain : runtime.swapchains) {
         glDeleteTextures(kImagesPerSwapchain, swapchain->textures);
@@ -429,6 +432,13 @@ XrResult XRAPI_CALL PollEvent(XrInstance, XrEventDataBuffer* buffer)
 {
     SRuntime& runtime = Runtime();
     if (runtime.events.empty()) return XR_EVENT_UNAVAILABLE;
+    if (runtime.events.front() == XR_SESSION_STATE_UNKNOWN) {
+        runtime.events.pop_front();
+        auto* profile = reinterpret_cast<XrEventDataInteractionProfileChanged*>(buffer);
+        *profile = {XR_TYPE_EVENT_DATA_INTERACTION_PROFILE_CHANGED};
+        profile->session = kSession;
+        return XR_SUCCESS;
+    }
     auto* changed = reinterpret_cast<XrEventDataSessionStateChanged*>(buffer);
     *changed = {XR_TYPE_EVENT_DATA_SESSION_STATE_CHANGED};
     changed->session = kSession;
@@ -464,6 +474,19 @@ XrResult XRAPI_CALL PathToString(XrInstance, XrPath path, uint32_t capacity, uin
     if (capacity < *count) return XR_ERROR_SIZE_INSUFFICIENT;
     std::memcpy(buffer, text.c_str(), *count);
     return XR_SUCCESS;
+}
+
+XrResult XRAPI_CALL GetCurrentInteractionProfile(XrSession, XrPath hand,
+                                                 XrInteractionProfileState* state)
+{
+    SRuntime& runtime = Runtime();
+    if (!runtime.areActionSetsAttached) return XR_ERROR_ACTIONSET_NOT_ATTACHED;
+    const std::string handPath = PathString(hand);
+    const int index = handPath == "/user/hand/left" ? 0 : handPath == "/user/hand/right" ? 1 : -1;
+    if (index < 0) return XR_ERROR_PATH_UNSUPPORTED;
+    state->interactionProfile = XR_NULL_PATH;
+    if (runtime.profiles[index].empty()) return XR_SUCCESS;
+    return StringToPath(kInstance, runtime.profiles[index].c_str(), &state->interactionProfile);
 }
 
 XrResult XRAPI_CALL CreateReferenceSpace(XrSession, const XrReferenceSpaceCreateInfo* info,
@@ -635,6 +658,12 @@ XrResult XRAPI_CALL WaitFrame(XrSession, const XrFrameWaitInfo*, XrFrameState* s
     SRuntime& runtime = Runtime();
     if (!runtime.isRunning) return XR_ERROR_SESSION_NOT_RUNNING;
     runtime.current = runtime.script.GetState(runtime.frame);
+    if (runtime.current.hands[0].profile != runtime.profiles[0] ||
+        runtime.current.hands[1].profile != runtime.profiles[1]) {
+        runtime.profiles[0] = runtime.current.hands[0].profile;
+        runtime.profiles[1] = runtime.current.hands[1].profile;
+        QueueState(XR_SESSION_STATE_UNKNOWN);
+    }
     if (runtime.current.isExitRequested && runtime.state == XR_SESSION_STATE_FOCUSED) {
         // Once: the session then stops.
         QueueState(XR_SESSION_STATE_VISIBLE);
@@ -815,6 +844,7 @@ XrResult XRAPI_CALL GetInstanceProcAddr(XrInstance, const char* name, PFN_xrVoid
         ORRIMO_ENTRY("xrPollEvent", PollEvent),
         ORRIMO_ENTRY("xrStringToPath", StringToPath),
         ORRIMO_ENTRY("xrPathToString", PathToString),
+        ORRIMO_ENTRY("xrGetCurrentInteractionProfile", GetCurrentInteractionProfile),
         ORRIMO_ENTRY("xrCreateReferenceSpace", CreateReferenceSpace),
         ORRIMO_ENTRY("xrCreateActionSpace", CreateActionSpace),
         ORRIMO_ENTRY("xrDestroySpace", DestroySpace),
