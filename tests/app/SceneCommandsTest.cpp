@@ -8,9 +8,11 @@
 #include "VirtualPad.h"
 #include "app/InputButton.h"
 
+#include "app/SceneFluid.h"
 #include "app/VRDevice.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
+#include "fluid/FluidCSView.h"
 #include "foundation/FileSystem.h"
 #include "graph/RenderParam.h"
 #include "joypad/Joystick.h"
@@ -202,15 +204,21 @@ TEST_F(SceneCommandsTest, MorphingModeCycles)
     EXPECT_FALSE(m_scene.IsErrorShown());
 }
 
-// A motion whose readme forbids adult use refuses the fluid; without it the fluid is not refused
-// (the droplet itself comes with the particle fluid).
+// A motion whose readme forbids adult use refuses the fluid and clears what was fired; without
+// it a droplet is fired.
 TEST_F(SceneCommandsTest, FireFluidIsRefusedWhileAModelForbidsIt)
 {
     Start();
     m_scene.GetConfig().fluidEnabled = true;
     LoadGene();
+    const bool hasFluid = m_scene.GetGraph()->HasComputeShader50();
+    ASSERT_EQ(m_scene.GetFluid() != nullptr, hasFluid);
+    auto particles = [&] {
+        return m_scene.GetFluid() != nullptr ? m_scene.GetFluid()->GetCSView().GetCount() : 0u;
+    };
     EXPECT_EQ(Press('Z'), "");
     EXPECT_FALSE(m_scene.IsErrorShown());
+    EXPECT_EQ(particles() > 0, hasFluid);
 
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(m_folder.GetOsPath()) / "UserFile" / "Motion" / "Forbidden";
@@ -223,12 +231,14 @@ TEST_F(SceneCommandsTest, FireFluidIsRefusedWhileAModelForbidsIt)
     EXPECT_TRUE(m_scene.IsErrorShown());
     EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()),
               "このモデルの読み込み時には流体機能は利用できません");
+    EXPECT_EQ(particles(), 0u);
 
     // Switched off, firing does nothing at all.
     m_scene.DismissError();
     m_scene.GetConfig().fluidEnabled = false;
     Press('Z');
     EXPECT_FALSE(m_scene.IsErrorShown());
+    EXPECT_EQ(particles(), 0u);
 }
 
 // P pauses every character's motion with its sound and starts it again where it stopped.
