@@ -2,8 +2,8 @@
 // The particle fluid's compute stages, one program per value of STAGE (0 … 13), each run over
 // groups of 512 invocations. A smoothed-particle simulation: every particle is keyed by the
 // grid cell it lies in, the keys are sorted (bitonic sort), each cell records the range of
-// sorted keys it holds, and density, pressure and viscosity sum over the particles of the 27
-// cells around a particle. Particles collide with the characters' bodies and with the depth
+// sorted keys it holds, and density, pressure and viscosity sum over the particles within the
+// kernel radius, found in the cells around a particle. Particles collide with the characters' bodies and with the depth
 // probe (what the viewer sees of the scene), and each ends as a quad of four vertices.
 //
 // Particle record, 15 words: [0] 1 for a particle, 0 for an empty slot; [1–3] position;
@@ -69,25 +69,28 @@ layout(std430, binding = 1) readonly buffer Sorted { uvec2 sorted[]; };
 layout(std430, binding = 3) readonly buffer Density { vec2 density[]; };
 #endif
 
-// Neighbours: every particle j of the 27 cells around `cell` within `radius`, visited with
-// the body of VISIT (j, offset from j to i, distance).
-#define FOR_EACH_NEIGHBOUR(position, cell, radius, VISIT)                                       \
-    for (int dz = -1; dz <= 1; ++dz)                                                         \
-        for (int dy = -1; dy <= 1; ++dy)                                                     \
-            for (int dx = -1; dx <= 1; ++dx) {                                               \
-                ivec3 near = cell + ivec3(dx, dy, dz);                                       \
-                if (!IsInGrid(near)) continue;                                               \
-                uint key = KeyOf(near);                                                      \
-                uvec2 range = grid[key];                                                     \
-                if (range.x == kNoCell) continue;                                            \
-                for (uint s = range.x; s < range.y && s < uint(sorted.length()); ++s) {      \
-                    if (sorted[s].x != key) break;                                           \
-                    uint j = sorted[s].y;                                                    \
-                    vec3 d = position - Position(j);                                         \
-                    float r2 = dot(d, d);                                                    \
-                    if (r2 >= radius * radius) continue;                                     \
-                    VISIT;                                                                   \
-                }                                                                            \
+// Neighbours: every particle j within `radius` of `position` (the kernel radius, never more
+// than a cell), found in the cells the sphere of that radius overlaps (at most two along each
+// axis), visited with the body of VISIT (j, offset d from j to i, squared distance r2).
+#define FOR_EACH_NEIGHBOUR(position, radius, VISIT)                                             \
+    ivec3 lowest = CellOf(position - vec3(radius), block[1], block[2]);                          \
+    ivec3 highest = CellOf(position + vec3(radius), block[1], block[2]);                         \
+    for (int cz = lowest.z; cz <= highest.z; ++cz)                                               \
+        for (int cy = lowest.y; cy <= highest.y; ++cy)                                           \
+            for (int cx = lowest.x; cx <= highest.x; ++cx) {                                     \
+                ivec3 near = ivec3(cx, cy, cz);                                                  \
+                if (!IsInGrid(near)) continue;                                                   \
+                uint key = KeyOf(near);                                                          \
+                uvec2 range = grid[key];                                                         \
+                if (range.x == kNoCell) continue;                                                \
+                for (uint s = range.x; s < range.y && s < uint(sorted.length()); ++s) {          \
+                    if (sorted[s].x != key) break;                                               \
+                    uint j = sorted[s].y;                                                        \
+                    vec3 d = position - Position(j);                                             \
+                    float r2 = dot(d, d);                                                        \
+                    if (r2 >= radius * radius) continue;                                         \
+                    VISIT;                                                                       \
+                }                                                                                \
             }
 
 #if STAGE == 0
@@ -185,10 +188,9 @@ void main()
     }
     float h2 = block[0].x, mass = block[0].y, poly6 = block[0].z;
     vec3 position = Position(i);
-    ivec3 cell = CellOf(position, block[1], block[2]);
     float h = sqrt(h2);
     float sum = 0.0;
-    FOR_EACH_NEIGHBOUR(position, cell, h, {
+    FOR_EACH_NEIGHBOUR(position, h, {
         float w = h2 - r2;
         sum += mass * poly6 * w * w * w;
     })
@@ -216,10 +218,9 @@ void main()
         float stiffness = soundSpeed * soundSpeed;
         float spiky = -45.0 / (kPi * pow(h, 6.0));
         vec3 position = Position(i);
-        ivec3 cell = CellOf(position, block[1], block[2]);
         float pi = stiffness * max(density[i].x - restDensity, 0.0);
         float rhoI = max(density[i].x, 1e-6);
-        FOR_EACH_NEIGHBOUR(position, cell, h, {
+        FOR_EACH_NEIGHBOUR(position, h, {
             if (j == i) continue;
             float r = sqrt(r2);
             float rhoJ = max(density[j].x, 1e-6);
@@ -374,9 +375,8 @@ void main()
         float seconds = block[1].w;
         vec3 position = Position(i);
         vec3 velocity = Velocity(i);
-        ivec3 cell = CellOf(position, block[1], block[2]);
         float weights = 0.0;
-        FOR_EACH_NEIGHBOUR(position, cell, h, {
+        FOR_EACH_NEIGHBOUR(position, h, {
             if (j == i) continue;
             float w = density[j].y * laplacian * (h - sqrt(r2)) * h * h;
             sum += w * (Velocity(j) - velocity);

@@ -89,14 +89,14 @@ TEST_F(SceneViewFluidTest, ZFiresLiquidDrawnWhereItFliesAndXClearsIt)
     EXPECT_NEAR(fired.y, 1.0f, 0.03f);
     EXPECT_GT(fired.z, -1.0f);
 
-    const int frames = 24;
+    const int frames = 16;
     for (int i = 0; i < frames; ++i) ASSERT_TRUE(m_scene.RenderFrame(1.0 / 60));
     // Thrown at 4 m/s: ahead by speed × time, fallen by g t² ÷ 2, give or take the spread of
     // its particles.
     const float t = frames * kStepSeconds;
     const geometry::SVector3 flown = MeanPosition();
     EXPECT_NEAR(flown.z - fired.z, 4.0f * t, 0.03f);
-    EXPECT_NEAR(flown.y - fired.y, -0.5f * 9.8f * t * t, 0.03f);
+    EXPECT_NEAR(flown.y - fired.y, -0.5f * 9.8f * t * t, 0.01f);
     const CSurfacePtr withLiquid = ReadFrame();
 
     m_scene.ExecuteKeyCommand('X');
