@@ -1,10 +1,13 @@
 #include "app/FramePasses.h"
 
 #include "app/Camera.h"
+#include "app/SceneFluid.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
+#include "fluid/FluidCSView.h"
+#include "foundation/Trace.h"
 #include "graph/3DShaderManager.h"
 #include "graph/BlurFilter.h"
 #include "graph/Graph.h"
@@ -310,6 +313,7 @@ bool CFramePasses::Draw(const SFrameScene& scene)
         CPassTimer timer(times, SPassTimes::kProbe);
         if (!DrawDepthProbe(scene)) return false;
     }
+    StepFluid(scene);
     {
         CPassTimer timer(times, SPassTimes::kShadowMap);
         if (!DrawShadowMap(scene)) return false;
@@ -534,8 +538,9 @@ bool CFramePasses::DrawView(int32_t viewIndex, const SFrameScene& scene)
     // copied out afterwards), else the view's tile, eye or the back buffer. The scene colour
     // is cleared only where the tracked camera's image lies behind the scene; otherwise the
     // sky covers it.
-    const bool isPostProcessed = m_sceneColourTarget && (m_sceneColourTarget->IsMultisampled() ||
-                                                         HasWater(scene) || HasMirror(scene));
+    const bool isPostProcessed =
+        m_sceneColourTarget && (m_sceneColourTarget->IsMultisampled() || scene.fluid != nullptr ||
+                                HasWater(scene) || HasMirror(scene));
     m_postTarget = isPostProcessed ? m_sceneColourTarget.get() : nullptr;
     if (isPostProcessed) {
         if (!m_sceneColourTarget->Begin()) return false;
@@ -565,6 +570,10 @@ bool CFramePasses::DrawView(int32_t viewIndex, const SFrameScene& scene)
     if (HasWater(scene)) {
         CPassTimer timer(times, SPassTimes::kWater);
         if (!DrawWater(view, eye, projection, scene)) return false;
+    }
+    if (scene.fluid != nullptr) {
+        CPassTimer timer(times, SPassTimes::kFluid);
+        if (!DrawFluid(view, eye, projection, farDistance, scene)) return false;
     }
     // 17., 18. Text displays and what lies over the scene.
     if (scene.drawOverlay) {
@@ -772,4 +781,30 @@ bool CFramePasses::DrawSky(const geometry::SMatrix4& view, const geometry::SMatr
     if (!BindSceneTextures(false)) return false;
     return m_skyDome->Draw(m_shaders, m_graph, *scene.renderParam, view, projection,
                            scene.projection->GetFarPlane());
+}
+
+bool CFramePasses::StepFluid(const SFrameScene& scene)
+{
+    if (scene.fluid == nullptr || !m_isProbeDrawn) return true;
+    static const std::vector<geometry::SMatrix4> kNoColliders;
+    const bool isStepped = scene.fluid->Step(
+        scene.camera->GetViewMatrix(), scene.camera->GetPosition(), scene.camera->GetForward(),
+        m_probeProjection.GetMatrix(), m_probeProjection.GetFarPlane(), *m_probeTarget,
+        scene.fluidColliders != nullptr ? *scene.fluidColliders : kNoColliders);
+    // The frame goes on without the step; the particles stay where they are.
+    if (!isStepped) TraceLine("Fluid step: %s\n", scene.fluid->GetCSView().GetErrorText().c_str());
+    return isStepped;
+}
+
+bool CFramePasses::DrawFluid(const geometry::SMatrix4& view, const geometry::SVector3& eye,
+                             const geometry::SMatrix4& projection, float farDistance,
+                             const SFrameScene& scene)
+{
+    // The view so far keeps its depth, which hides the particles behind the scene.
+    if (m_postTarget == nullptr || !m_postTarget->End()) return false;
+    const bool isDrawn = scene.fluid->DrawDepth(view, projection, farDistance, *m_postTarget);
+    if (!m_postTarget->Begin() || !isDrawn) return false;
+    const float* light = scene.renderParam->lightDirection;
+    return scene.fluid->Composite(projection, *m_environmentMap, *m_irradianceMap,
+                                  {light[0], light[1], light[2]}, eye, *scene.renderParam);
 }

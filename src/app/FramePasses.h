@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CCamera;
 class CCharacterManager;
@@ -20,6 +21,7 @@ class CSSAO;
 class CSurface;
 class CWaterFilter;
 class CBlurFilter;
+class CSceneFluid;
 class CSkyDome;
 class CSpriteShader;
 class IVRDevice;
@@ -58,6 +60,10 @@ struct SFrameScene {
     // probe's previous image on the CPU.
     bool isDepthProbeNeeded = false;
     bool isProbeReadBackNeeded = false;
+    // The particle fluid while it holds particles, null otherwise, and the bodies its
+    // particles collide with.
+    CSceneFluid* fluid = nullptr;
+    const std::vector<geometry::SMatrix4>* fluidColliders = nullptr;
     // 0 off; 2 and 3 show the tracked camera's image behind the scene.
     int32_t cameraDisplayMode = 0;
     // The menu, the text displays and whatever else lies over the scene, drawn last in every
@@ -78,13 +84,14 @@ struct SPassTimes {
         kAmbientOcclusion,
         kObjects,
         kWater,
+        kFluid,
         kOverlay,
         kOutput,
         kPassCount
     };
     static constexpr const char* kNames[kPassCount] = {
         "probe",   "shadow_map", "planar_views", "normal_depth", "ambient_occlusion",
-        "objects", "water",      "overlay",      "output"};
+        "objects", "water",      "fluid",        "overlay",      "output"};
     double seconds[kPassCount] = {};
     int64_t frames = 0;
 };
@@ -199,6 +206,11 @@ private:
     bool DrawWater(const geometry::SMatrix4& view, const geometry::SVector3& eye,
                    const geometry::SMatrix4& projection, const SFrameScene& scene);
     bool BindPlanarTextures(const SFrameScene& scene);
+    // The fluid's step after the probe, and its depth pass and composition over a view.
+    bool StepFluid(const SFrameScene& scene);
+    bool DrawFluid(const geometry::SMatrix4& view, const geometry::SVector3& eye,
+                   const geometry::SMatrix4& projection, float farDistance,
+                   const SFrameScene& scene);
 
     graph::CGraph& m_graph;
     graph::C3DShaderManager& m_shaders;

@@ -52,6 +52,11 @@ constexpr float kPhysicallyBasedShadowRate = 0.55f;
 constexpr float kMMDShadowRate = 0.8f;
 
 constexpr float kVoiceSeekSeconds = 0.1f;
+// Fluid fired from a controller starts this far behind its tip; the speeds are metres per
+// second.
+constexpr float kControllerFluidSetback = 0.03f;
+constexpr float kControllerFluidSpeed = 2.0f;
+constexpr float kHeadFluidSpeed = 4.0f;
 
 // The logical buttons of the first two controllers: buttons 4-11 as the device reports them;
 // the stick directions 0-3 only while the menu is open and, unless the controllers have
@@ -411,12 +416,39 @@ void CSceneCommands::FireFluid()
             "このハードウェアではComputeShader5.0を利用できないため流体を発射できません")));
         return;
     }
-    // The droplet itself joins with the particle fluid.
+    // A held trigger fires from its controller (the first one first), otherwise the head fires.
+    const CCamera& camera = m_view.GetCamera();
+    const IVRDevice* device = m_view.GetVRDevice();
+    for (int32_t n = 0; device != nullptr && n < std::min(device->GetControllerCount(), 2); ++n) {
+        if (!device->IsControllerValid(n) || !device->IsButtonPressed(n, CInputButton::kTrigger)) {
+            continue;
+        }
+        const geometry::SQuaternion turn =
+            geometry::Multiply(camera.GetRotation(), device->GetControllerRotation(n));
+        const geometry::SMatrix4 rotation = geometry::RotationMatrix(turn);
+        const geometry::SVector3 direction =
+            geometry::TransformNormal({0.0f, 0.0f, 1.0f}, rotation);
+        const geometry::SVector3 side = geometry::TransformNormal({1.0f, 0.0f, 0.0f}, rotation);
+        const geometry::SVector3 tip = geometry::TransformCoord(
+            device->GetControllerPosition(n),
+            geometry::RotationTranslationMatrix(camera.GetRotation(), camera.GetPosition()));
+        m_view.FireFluid(tip - direction * kControllerFluidSetback, direction, side,
+                         kControllerFluidSpeed);
+        return;
+    }
+    const CConfig& config = m_view.GetConfig();
+    const float pitch = config.fluidEmitPitch * kDegree;
+    const geometry::SVector3 direction = geometry::Normalize(camera.GetForward() * std::cos(pitch) +
+                                                             camera.GetUp() * std::sin(pitch));
+    const geometry::SVector3 side =
+        geometry::Normalize(geometry::Cross(camera.GetUp(), camera.GetForward()));
+    m_view.FireFluid(camera.GetPosition() + geometry::SVector3{0.0f, config.fluidEmitHeight, 0.0f},
+                     direction, side, kHeadFluidSpeed);
 }
 
 void CSceneCommands::ClearFluid()
 {
-    // Nothing is fired before the particle fluid exists, so there is nothing to clear.
+    m_view.ClearFluid();
 }
 
 void CSceneCommands::ToggleVRMirror()
@@ -473,6 +505,7 @@ void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
         if (buttons.IsHeld(CInputButton::kRight)) m_move.Add(CInputMove::kRight);
         if (buttons.IsPressed(CInputButton::kTrigger)) FireFluid();
     }
+    if (buttons.IsHeld(CInputButton::kMenuButton)) ClearFluid();
     if (buttons.IsHeld(8)) m_move.Add(CInputMove::kDown);
     if (buttons.IsHeld(9)) m_move.Add(CInputMove::kUp);
     if (buttons.IsPulsed(CInputButton::kTrigger)) {

@@ -1,6 +1,7 @@
 #include "app/SceneView.h"
 
 #include "app/FramePasses.h"
+#include "app/SceneFluid.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "bullet/Bullet.h"
@@ -411,6 +412,8 @@ void CSceneView::Shutdown()
     // the device shuts down before the graphics device goes, and is no longer borrowed.
     if (IsVRInitialized()) m_vrDevice->Shutdown();
     m_vrDevice = nullptr;
+    m_fluidColliders.clear();
+    m_fluid.reset();
     m_framePasses.reset();
     m_shaderManager.reset();
     m_graph.reset();
@@ -449,7 +452,28 @@ bool CSceneView::UpdateViewSize(int32_t width, int32_t height, int32_t multisamp
                         ? "アンチエイリアシング用レンダーターゲットの作成に失敗しました\n"
                         : "法線深度レンダーターゲットの作成に失敗しました\n");
     }
+    // The particle fluid exists only where compute shaders run; particles fired before do not
+    // outlive the targets they were drawn into.
+    m_fluid.reset();
+    if (m_graph->HasComputeShader50()) {
+        m_fluid = std::make_unique<CSceneFluid>(*m_graph);
+        if (!m_fluid->Create(m_viewWidth, m_viewHeight, multisampleCount, m_config)) {
+            m_fluid.reset();
+            return Fail("流体エンジンの作成に失敗しました\n");
+        }
+    }
     return true;
+}
+
+void CSceneView::FireFluid(const geometry::SVector3& origin, const geometry::SVector3& direction,
+                           const geometry::SVector3& side, float speed)
+{
+    if (m_fluid) m_fluid->Fire(origin, direction, side, speed, m_config.fluidQuality);
+}
+
+void CSceneView::ClearFluid()
+{
+    if (m_fluid) m_fluid->Clear();
 }
 
 void CSceneView::UpdateLightDirection()
@@ -693,7 +717,12 @@ bool CSceneView::Draw()
         scene.controllers = m_vrControllers.get();
     }
     // The probe waits for its readers: the fluid's particles and a tracked hand's contact.
-    scene.isDepthProbeNeeded = false;
+    if (m_fluid && m_fluid->HasParticles()) {
+        CSceneFluid::GatherColliders(m_characterManager.get(), m_fluidColliders);
+        scene.fluid = m_fluid.get();
+        scene.fluidColliders = &m_fluidColliders;
+    }
+    scene.isDepthProbeNeeded = scene.fluid != nullptr;
     scene.isProbeReadBackNeeded = false;
     scene.shadowMapSizeLevel = m_config.shadowMapSizeLevel;
     scene.isShadowMapPreviewOn = m_isShadowMapPreviewOn;

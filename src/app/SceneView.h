@@ -36,6 +36,7 @@ class CPlayerBody;
 class CPolyMotion;
 class CPolyObject;
 class CPolyRigidBody;
+class CSceneFluid;
 class CTextSprite;
 class IVRDevice;
 
@@ -199,6 +200,13 @@ public:
     // Every character and the player body back in the pose their motions give now, their
     // bodies at rest, and the physics world without cached contacts.
     void ResetPhysics();
+    // A droplet of the particle fluid, in the configured quality; the fluid clears when the
+    // scale class changes. Refusals are the commands' (CSceneCommands::FireFluid).
+    void FireFluid(const geometry::SVector3& origin, const geometry::SVector3& direction,
+                   const geometry::SVector3& side, float speed);
+    void ClearFluid();
+    // The particle fluid; null without compute shaders or before the view size is set.
+    CSceneFluid* GetFluid() { return m_fluid.get(); }
     // The headset device while it is initialised, otherwise none.
     IVRDevice* GetVRDevice() const;
     // The headset's controllers; null without a headset.
@@ -421,6 +429,8 @@ private:
     SSceneQuaternion m_fieldOrientation;
     std::unique_ptr<CPolyObject> m_loadingIcon;
     std::unique_ptr<vr::CVRControllerManager> m_vrControllers;
+    std::unique_ptr<CSceneFluid> m_fluid;
+    std::vector<geometry::SMatrix4> m_fluidColliders;
     float m_loadingIconAngle = 0.0f;  // degrees
     std::unique_ptr<CMainMenu> m_mainMenu;
     // Text displays.

@@ -2,6 +2,8 @@
 // view, and the scene as the menu sees it (IMenuHost).
 #include "app/SceneView.h"
 
+#include "app/SceneFluid.h"
+
 #include "app/VRDevice.h"
 #include "bullet/PolyRigidBody.h"
 #include "character/Character.h"
@@ -517,6 +519,17 @@ void CSceneView::SetMenuSetting(EMenuSetting setting, float value)
             break;
         case EMenuSetting::Outline:
             m_renderParam.outlineOn = choice != 0 ? 1 : 0;
+            break;
+        case EMenuSetting::FluidScale:
+            if (m_fluid) m_fluid->SetScaleClass(m_config.fluidScale);
+            break;
+        case EMenuSetting::FluidColourR:
+        case EMenuSetting::FluidColourG:
+        case EMenuSetting::FluidColourB:
+        case EMenuSetting::FluidAlpha:
+        case EMenuSetting::FluidRoughness:
+        case EMenuSetting::FluidMetallic:
+            if (m_fluid) m_fluid->SetAppearance(m_config.fluidColor, m_config.fluidParameters);
             break;
         case EMenuSetting::ReliefMapping:
             m_renderParam.reliefMappingOn = m_config.reliefMapping ? 1 : 0;

@@ -101,10 +101,7 @@ void C3DShader::BuildMaterialConstants(const CRenderParam& render, const CDrawPa
            1 - rate * render.shadowColour[2], rate);
     Store4(block + 24, draw.specular[0], draw.specular[1], draw.specular[2], draw.specularPower);
     std::copy(draw.outlineColour, draw.outlineColour + 4, block + 28);
-    const float a = render.shoulderStrength, b = render.linearStrength, c = render.linearAngle;
-    const float d = render.toeStrength, e = render.toeNumerator, f = render.toeDenominator;
-    Store4(block + 32, a, b, b * c, d * e);
-    Store4(block + 36, d * f, f != 0 ? e / f : 0, render.exposureBias, render.whitePoint);
+    render.GetToneMappingValues(block + 32);
     Store4(block + 40, render.waterPhase1, render.waterPhase2, 0.1f, 0.01f);
     std::copy(draw.waterColour, draw.waterColour + 4, block + 44);
     Store4(block + 48, render.clipPlanePoint[0], render.clipPlanePoint[1], render.clipPlanePoint[2],

@@ -1,6 +1,7 @@
 #include "graph/ConstantBuffer.h"
 
 #include "graph/Graph.h"
+#include "graph/ShaderSlots.h"
 
 #include <epoxy/gl.h>
 
@@ -34,6 +35,19 @@ bool CConstantBuffer::Update(const void* bytes)
     if (m_buffer == 0 || bytes == nullptr) return false;
     glNamedBufferSubData(m_buffer, 0, m_size, bytes);
     return true;
+}
+
+bool CConstantBuffer::BindCompute(int slot)
+{
+    if (m_buffer == 0 || slot < 1 || slot >= slot::kComputeConstantCount) return false;
+    glBindBufferBase(GL_UNIFORM_BUFFER, slot::kComputeConstant0 + slot, m_buffer);
+    return true;
+}
+
+void CConstantBuffer::UnbindCompute(int slot)
+{
+    if (slot < 1 || slot >= slot::kComputeConstantCount) return;
+    glBindBufferBase(GL_UNIFORM_BUFFER, slot::kComputeConstant0 + slot, 0);
 }
 
 void CConstantBuffer::OnLost()

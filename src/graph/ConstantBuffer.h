@@ -17,6 +17,9 @@ public:
     bool Create(uint32_t size);
     // Replaces the whole contents; `bytes` holds the buffer's size.
     bool Update(const void* bytes);
+    // Compute constant slot 1 or 2 (slot 0 belongs to the running compute shader's own block).
+    bool BindCompute(int slot);
+    static void UnbindCompute(int slot);
 
     void OnLost();
     bool OnRecreate();

@@ -19,6 +19,17 @@ public:
         return param;
     }
 
+    // The values the tone-mapping curve is evaluated from: A, B, B × C, D × E, D × F, E ÷ F
+    // (0 when F is 0), exposure bias, white point.
+    void GetToneMappingValues(float values[8]) const
+    {
+        const float a = shoulderStrength, b = linearStrength, c = linearAngle;
+        const float d = toeStrength, e = toeNumerator, f = toeDenominator;
+        const float curve[8] = {a,         b, b * c, d * e, d * f, f != 0 ? e / f : 0, exposureBias,
+                                whitePoint};
+        for (int i = 0; i < 8; ++i) values[i] = curve[i];
+    }
+
     float eyePosition[3] = {0, 0, 0};
     float farDistance = 0;
     uint8_t physicallyBased = 1;

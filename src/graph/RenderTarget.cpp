@@ -119,9 +119,36 @@ bool CRenderTarget::Begin()
     return true;
 }
 
+bool CRenderTarget::BeginWithDepthOf(const CRenderTarget& depthOwner)
+{
+    if (m_begun || m_framebuffer == 0 || depthOwner.m_depthStencil == 0 ||
+        depthOwner.m_width != m_width || depthOwner.m_height != m_height ||
+        depthOwner.m_samples != m_samples) {
+        return false;
+    }
+    glNamedFramebufferRenderbuffer(m_framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   depthOwner.m_depthStencil);
+    m_isDepthBorrowed = true;
+    if (glCheckNamedFramebufferStatus(m_framebuffer, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
+        !Begin()) {
+        ReturnBorrowedDepth();
+        return false;
+    }
+    return true;
+}
+
+void CRenderTarget::ReturnBorrowedDepth()
+{
+    if (!m_isDepthBorrowed) return;
+    glNamedFramebufferRenderbuffer(m_framebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                   m_depthStencil);
+    m_isDepthBorrowed = false;
+}
+
 bool CRenderTarget::End()
 {
     if (!m_begun) return false;
+    ReturnBorrowedDepth();
     m_graph->SetFramebuffer(m_savedFramebuffer);
     m_graph->SetViewport(m_savedViewport[0], m_savedViewport[1], m_savedViewport[2],
                          m_savedViewport[3]);

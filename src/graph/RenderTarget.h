@@ -19,6 +19,10 @@ public:
     // Draws go here until End; the previous target and viewport come back at End.
     bool Begin();
     bool End();
+    // Begin, with the depth-stencil buffer of `depthOwner` (same size and sample count) in
+    // place of this target's own until End: what is drawn here is hidden behind what was
+    // drawn there.
+    bool BeginWithDepthOf(const CRenderTarget& depthOwner);
     bool Clear(float r, float g, float b, float a);
     void ClearDepth();
     // Multisampled colour into the single-sample texture that shaders read.
@@ -38,6 +42,7 @@ public:
 
 private:
     void ReleaseTargetObjects();
+    void ReturnBorrowedDepth();
 
     uint32_t m_multisampledColour = 0;
     uint32_t m_framebuffer = 0;  // render-target and depth-stencil views
@@ -51,6 +56,7 @@ private:
     int32_t m_requestedSamples = 0;
     int32_t m_linearFilter = 0;
     bool m_begun = false;
+    bool m_isDepthBorrowed = false;
     int m_samples = 1;
 };
 

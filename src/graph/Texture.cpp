@@ -3,6 +3,7 @@
 #include "foundation/PathString.h"
 #include "graph/Graph.h"
 #include "graph/ImageLoader.h"
+#include "graph/ShaderSlots.h"
 #include "graph/Surface.h"
 
 #include <epoxy/gl.h>
@@ -251,6 +252,17 @@ bool CTexture::Bind(int slot, bool withSampler)
     if (m_texture == 0 || slot < 0 || slot >= 16) return false;
     glBindTextureUnit(static_cast<GLuint>(slot), m_texture);
     if (withSampler) return m_graph->SetSampler(slot, m_anisotropic, m_linear, m_clamp);
+    return true;
+}
+
+bool CTexture::BindCompute(int slot)
+{
+    if (m_texture == 0 || slot < 0 || slot >= slot::kComputeBufferCount) return false;
+    const int unit = slot::kComputeTexture0 + slot;
+    glBindTextureUnit(static_cast<GLuint>(unit), m_texture);
+    const CSamplerManager& samplers = m_graph->GetSamplerManager();
+    glBindSampler(static_cast<GLuint>(unit),
+                  samplers.GetSampler(CSamplerManager::GetIndex(m_anisotropic, m_linear, m_clamp)));
     return true;
 }
 

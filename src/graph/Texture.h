@@ -29,6 +29,8 @@ public:
     bool UpdateDynamic(const CSurface* image);
     // Pixel-shader resource slot, then the texture's sampler on the same slot when asked.
     bool Bind(int slot, bool withSampler);
+    // Compute resource slot 0..3 as a sampled texture, with the texture's own sampler.
+    bool BindCompute(int slot);
     // Leaves a pixel-shader slot without a texture: shaders then read zero there.
     static void Unbind(int slot);
     bool HasTransparency() const { return m_hasTransparency; }

@@ -8,9 +8,11 @@
 #include "VirtualPad.h"
 #include "app/InputButton.h"
 
+#include "app/SceneFluid.h"
 #include "app/VRDevice.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
+#include "fluid/FluidCSView.h"
 #include "foundation/FileSystem.h"
 #include "graph/RenderParam.h"
 #include "joypad/Joystick.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -202,15 +205,21 @@ TEST_F(SceneCommandsTest, MorphingModeCycles)
     EXPECT_FALSE(m_scene.IsErrorShown());
 }
 
-// A motion whose readme forbids adult use refuses the fluid; without it the fluid is not refused
-// (the droplet itself comes with the particle fluid).
+// A motion whose readme forbids adult use refuses the fluid and clears what was fired; without
+// it a droplet is fired.
 TEST_F(SceneCommandsTest, FireFluidIsRefusedWhileAModelForbidsIt)
 {
     Start();
     m_scene.GetConfig().fluidEnabled = true;
     LoadGene();
+    const bool hasFluid = m_scene.GetGraph()->HasComputeShader50();
+    ASSERT_EQ(m_scene.GetFluid() != nullptr, hasFluid);
+    auto particles = [&] {
+        return m_scene.GetFluid() != nullptr ? m_scene.GetFluid()->GetCSView().GetCount() : 0u;
+    };
     EXPECT_EQ(Press('Z'), "");
     EXPECT_FALSE(m_scene.IsErrorShown());
+    EXPECT_EQ(particles() > 0, hasFluid);
 
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(m_folder.GetOsPath()) / "UserFile" / "Motion" / "Forbidden";
@@ -223,12 +232,14 @@ TEST_F(SceneCommandsTest, FireFluidIsRefusedWhileAModelForbidsIt)
     EXPECT_TRUE(m_scene.IsErrorShown());
     EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()),
               "このモデルの読み込み時には流体機能は利用できません");
+    EXPECT_EQ(particles(), 0u);
 
     // Switched off, firing does nothing at all.
     m_scene.DismissError();
     m_scene.GetConfig().fluidEnabled = false;
     Press('Z');
     EXPECT_FALSE(m_scene.IsErrorShown());
+    EXPECT_EQ(particles(), 0u);
 }
 
 // P pauses every character's motion with its sound and starts it again where it stopped.
@@ -473,7 +484,8 @@ public:
     {
         if (controller >= 2) return false;
         return (button == CInputButton::kStickPress && isStickPressed[controller]) ||
-               (button == CInputButton::kGrip && isGripped[controller]);
+               (button == CInputButton::kGrip && isGripped[controller]) ||
+               (button == CInputButton::kTrigger && isTriggered[controller]);
     }
     geometry::SVector3 GetControllerPosition(int32_t controller) const override
     {
@@ -494,12 +506,49 @@ public:
     float stick[2][2] = {{0.0f, -1.0f}, {0.0f, 0.0f}};
     bool isStickPressed[2] = {false, false};
     bool isGripped[2] = {false, false};
+    bool isTriggered[2] = {false, false};
     geometry::SVector3 positions[2];
     geometry::SQuaternion rotations[2];
 
 private:
     mutable openvr::CRenderModel m_model;
 };
+
+// A controller's trigger fires the fluid from 0.03 m behind its tip along its pointing
+// direction at 2 m/s; with the camera at the origin, unturned, its pose is its world pose.
+TEST_F(SceneCommandsTest, AControllerTriggerFiresFluidFromTheController)
+{
+    CNamedControllersDevice device("vr_controller_vive_1_5");
+    device.stick[0][1] = 0.0f;
+    device.positions[1] = {0.3f, 1.0f, 0.2f};
+    // Turned a quarter about y: it points along +x.
+    device.rotations[1] = geometry::RotationAxis({0.0f, 1.0f, 0.0f}, std::numbers::pi_v<float> / 2);
+    ASSERT_TRUE(device.Init());
+    Start(&device);
+    if (m_scene.GetFluid() == nullptr) GTEST_SKIP() << "no compute shaders";
+    m_scene.GetConfig().fluidEnabled = true;
+    m_scene.GetCamera().Set({0.0f, 0.0f, 0.0f}, geometry::SQuaternion{});
+    device.isTriggered[1] = true;
+    ASSERT_TRUE(FrameAfter(0.01));
+    fluid::CFluidCSView& view = m_scene.GetFluid()->GetCSView();
+    std::vector<fluid::SFluidParticle> particles;
+    ASSERT_TRUE(view.ReadParticles(particles));
+    ASSERT_GT(particles.size(), 100u);
+    float nearest = 1e9f;
+    geometry::SVector3 velocity;
+    for (const auto& p : particles) {
+        nearest = std::min(nearest, p.position.x);
+        velocity = velocity + p.velocity * (1.0f / static_cast<float>(particles.size()));
+        EXPECT_NEAR(p.position.y, 1.0f, 0.02f);
+        EXPECT_NEAR(p.position.z, 0.2f, 0.02f);
+    }
+    // The droplet's tail starts behind the tip and has moved on by one step of 1/240 s.
+    EXPECT_NEAR(nearest, 0.3f - 0.03f + 2.0f / 240.0f, 0.005f);
+    EXPECT_NEAR(velocity.x, 2.0f, 0.1f);
+    EXPECT_NEAR(velocity.y, 0.0f, 0.1f);
+    EXPECT_NEAR(velocity.z, 0.0f, 0.1f);
+    m_scene.Shutdown();
+}
 
 // Oculus thumbsticks walk the menu as soon as they are pushed; other sticks (Vive touchpads)
 // only while pressed.

@@ -63,37 +63,46 @@ TEST(BlurFilterTest, TapTablesFollowTheirTypes)
     EXPECT_TRUE(CBlurFilter::MakeTapTable(2, 200, 100, 0).empty());
 }
 
-class BlurFilterDeviceTest : public test::CGLFixture {};
+class BlurFilterDeviceTest : public test::CGLFixture {
+protected:
+    // A square RGBA8 source of `size` texels, each grey at value(x, y).
+    template <typename FValue>
+    void MakeSource(graph::CRenderTarget& source, int size, FValue value)
+    {
+        CSurfacePtr image(new CSurface);
+        ASSERT_TRUE(image->Create(size, size, 32));
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                uint8_t* p = image->GetPixelAddress(x, y);
+                p[0] = p[1] = p[2] = value(x, y);
+                p[3] = 255;
+            }
+        }
+        graph::CTexture texture(&Graph());
+        ASSERT_TRUE(texture.CreateFromImage(image.get(), false, false, false));
+        ASSERT_TRUE(source.Create(size, size, 3, 1, false));
+        CSpriteShader sprite(&Graph());
+        ASSERT_TRUE(sprite.CreateQuad(2.0f, 2.0f, 0.5f, false, 0.0f, false, false));
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const float white[4] = {1, 1, 1, 1};
+        const float none[4] = {0, 0, 0, 0};
+        const float whole[4] = {1, 1, 0, 0};
+        ASSERT_TRUE(source.Begin());
+        source.Clear(0, 0, 0, 1);
+        ASSERT_TRUE(sprite.DrawView(&texture, identity, 0.0f, white, none, whole));
+        ASSERT_TRUE(source.End());
+    }
+};
 
 // One white texel blurred by the 5 × 5 filter spreads into the binomial weights around it.
 TEST_F(BlurFilterDeviceTest, OneTexelSpreadsIntoTheBinomialWeights)
 {
     constexpr int kSize = 17;
     constexpr int kCentre = kSize / 2;
-    CSurfacePtr image(new CSurface);
-    ASSERT_TRUE(image->Create(kSize, kSize, 32));
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            uint8_t* p = image->GetPixelAddress(x, y);
-            const uint8_t value = x == kCentre && y == kCentre ? 255 : 0;
-            p[0] = p[1] = p[2] = value;
-            p[3] = 255;
-        }
-    }
-    graph::CTexture texture(&Graph());
-    ASSERT_TRUE(texture.CreateFromImage(image.get(), false, false, false));
     graph::CRenderTarget source(&Graph());
-    ASSERT_TRUE(source.Create(kSize, kSize, 3, 1, false));
-    CSpriteShader sprite(&Graph());
-    ASSERT_TRUE(sprite.CreateQuad(2.0f, 2.0f, 0.5f, false, 0.0f, false, false));
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float white[4] = {1, 1, 1, 1};
-    const float none[4] = {0, 0, 0, 0};
-    const float whole[4] = {1, 1, 0, 0};
-    ASSERT_TRUE(source.Begin());
-    source.Clear(0, 0, 0, 1);
-    ASSERT_TRUE(sprite.DrawView(&texture, identity, 0.0f, white, none, whole));
-    ASSERT_TRUE(source.End());
+    MakeSource(source, kSize,
+               [](int x, int y) -> uint8_t { return x == kCentre && y == kCentre ? 255 : 0; });
+    if (HasFatalFailure()) return;
 
     CBlurFilter blur;
     ASSERT_TRUE(blur.Create(Graph(), kSize, kSize, 3, 0)) << blur.GetErrorText();
@@ -113,16 +122,39 @@ TEST_F(BlurFilterDeviceTest, OneTexelSpreadsIntoTheBinomialWeights)
     }
 }
 
-// Type 2 has no taps; type 4 (the fluid's) has no pixel shader in this program.
-TEST_F(BlurFilterDeviceTest, AnUnknownTypeOrAMissingShaderFails)
+// Type 2 has no taps.
+TEST_F(BlurFilterDeviceTest, AnUnknownTypeFails)
 {
     CBlurFilter blur;
     EXPECT_FALSE(blur.Create(Graph(), 16, 16, 3, 2));
     EXPECT_EQ(blur.GetTarget(), nullptr);
     EXPECT_NE(blur.GetErrorText().find("blur type 2"), std::string::npos);
-    EXPECT_FALSE(blur.Create(Graph(), 16, 16, 3, 4));
-    EXPECT_EQ(blur.GetTarget(), nullptr);
-    EXPECT_NE(blur.GetErrorText().find("BlurFilterShader4PS.shb"), std::string::npos);
+}
+
+// The fluid's depth blur smooths a surface (columns alternating between two close depths)
+// and keeps its edge against a surface far behind it sharp, in both passes.
+TEST_F(BlurFilterDeviceTest, TheDepthBlurSmoothsASurfaceAndKeepsItsEdges)
+{
+    constexpr int kSize = 16;
+    graph::CRenderTarget source(&Graph());
+    MakeSource(source, kSize,
+               [](int x, int) -> uint8_t { return x >= kSize / 2 ? 255 : (x % 2 == 0 ? 51 : 56); });
+    if (HasFatalFailure()) return;
+
+    CBlurFilter blur;
+    ASSERT_TRUE(blur.Create(Graph(), kSize, kSize, 3, 4)) << blur.GetErrorText();
+    ASSERT_TRUE(blur.Apply(source, Graph()));
+    CSurface result;
+    ASSERT_TRUE(result.Create(kSize, kSize, 32));
+    ASSERT_TRUE(blur.GetTarget()->ReadBack(result));
+    for (int y = 0; y < kSize; ++y) {
+        SCOPED_TRACE(y);
+        // Inside the surface the alternation is smoothed towards its mean.
+        for (int x = 3; x <= 4; ++x) EXPECT_NEAR(result.GetPixelAddress(x, y)[0], 53.5, 1.5);
+        // Beside the edge neither side takes from the other.
+        EXPECT_LT(result.GetPixelAddress(kSize / 2 - 1, y)[0], 60);
+        EXPECT_GT(result.GetPixelAddress(kSize / 2, y)[0], 250);
+    }
 }
 
 }  // namespace
