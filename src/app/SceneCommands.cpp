@@ -505,7 +505,6 @@ void CSceneCommands::UpdateButtons(uint32_t nowMilliseconds)
         if (buttons.IsHeld(CInputButton::kRight)) m_move.Add(CInputMove::kRight);
         if (buttons.IsPressed(CInputButton::kTrigger)) FireFluid();
     }
-    if (buttons.IsHeld(CInputButton::kMenuButton)) ClearFluid();
     if (buttons.IsHeld(8)) m_move.Add(CInputMove::kDown);
     if (buttons.IsHeld(9)) m_move.Add(CInputMove::kUp);
     if (buttons.IsPulsed(CInputButton::kTrigger)) {
