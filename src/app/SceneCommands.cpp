@@ -347,10 +347,9 @@ void CSceneCommands::ToggleLookAtMe()
 {
     CCharacter* character = m_view.GetSelectedCharacter();
     if (character == nullptr) return;
-    SCharacterInteraction interaction = character->GetInteraction();
-    interaction.isLookAtMe = !interaction.isLookAtMe;
-    character->SetInteraction(interaction);
-    Notify(interaction.isLookAtMe ? "こっちを見る" : "こっちを見ない");
+    const bool isOn = !character->GetInteraction().isLookAtMe;
+    character->SetLookAtPlayer(isOn);
+    Notify(isOn ? "こっちを見る" : "こっちを見ない");
 }
 
 void CSceneCommands::NextLeapMotionGripLock()

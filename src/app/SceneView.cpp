@@ -1,8 +1,11 @@
 #include "app/SceneView.h"
 
+#include "app/Viewer.h"
+
 #include "app/FramePasses.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
+#include "app/Viewer.h"
 #include "bullet/Bullet.h"
 #include "bullet/PolyRigidBody.h"
 #include "character/Character.h"
@@ -526,8 +529,13 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     if (m_config.useCameraMotion) UpdateCameraMotion(milliseconds);
     // 5. The viewer's head is the listener.
     UpdateListener();
-    // 6. Interactions join with the interaction layer.
-    // 7., 8. Physics and the characters' final update.
+    // 6. The characters look at the viewer or the controller and close their eyes.
+    if (m_characterManager) {
+        const SViewerHead viewer = GetViewerHead(m_camera, GetVRDevice());
+        m_characterManager->UpdateInteractions(
+            viewer.position, GetControllerPoint(m_vrControllers.get()), milliseconds);
+    }
+    // 7., 8. Physics, the skirts and the characters' final update.
     if (!UpdateCharacters(elapsedSeconds)) return false;
     // 9. The field's water moves on.
     if (m_framePasses && m_field && m_field->HasWater())
@@ -573,6 +581,10 @@ bool CSceneView::UpdateCharacters(double elapsedSeconds)
         m_characterManager->UpdatePhysics(static_cast<float>(elapsedSeconds),
                                           std::span<CPolyRigidBody* const>(others.data(), count));
     }
+    // The skirts lift from where the physics left them.
+    const SViewerHead viewer = GetViewerHead(m_camera, GetVRDevice());
+    m_characterManager->UpdateSkirts(viewer.position, viewer.front,
+                                     static_cast<float>(elapsedSeconds * 1000.0));
     if (!m_characterManager->UpdateDevices(m_morphingMode, *m_graph, m_soundDevice.get())) {
         TraceLine("Update: %s\n", m_characterManager->GetErrorText().c_str());
         return false;
