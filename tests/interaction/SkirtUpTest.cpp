@@ -181,6 +181,19 @@ TEST_F(SkirtUpTest, EachSetsSphereHoldsItsBones)
     EXPECT_TRUE(skirt.GetFrontSet().GetMarker()->IsCreated());
 }
 
+// A set around a single bone has a sphere of no size; its marker is still made (a little larger),
+// so the model loads.
+TEST_F(SkirtUpTest, ASetOfOneBoneStillBuilds)
+{
+    bones.push_back(MakeBone(Sjis("スカート前"), 0.0f, kRootHeight, -kRadius, 0));
+    bones.push_back(MakeBone(Sjis("スカート後"), 0.0f, kRootHeight, kRadius, 0));
+    ASSERT_TRUE(Build());
+    ASSERT_EQ(skirt.GetFrontSet().GetChains().size(), 1u);
+    EXPECT_EQ(skirt.GetFrontSet().GetSphere().radius, 0.0f);
+    ASSERT_NE(skirt.GetFrontSet().GetMarker(), nullptr);
+    EXPECT_TRUE(skirt.GetFrontSet().GetMarker()->IsCreated());
+}
+
 // Looked at from the front with the switch on, the front set lifts over one second and the
 // back set stays; looking away lowers it over one second, after which the chain is the motion's
 // again (the blend's last step is the one before the second is full). Looked at from behind, only
