@@ -82,8 +82,11 @@ void CCloseEyes::Update(const CPolySkeleton& skeleton, CPolyMorphWeights& weight
             m_isTransitioning = 1;
             m_isNear = 0;
             m_elapsed = 0.0;
-        } else {
+        } else if (IsTransitioning()) {
             StepReturn(motionWeight, milliseconds);
+        } else {
+            // Far with nothing to give: a blink weight set by hand stays as it is.
+            return;
         }
     } else if (!IsNear()) {
         m_isTransitioning = 1;

@@ -35,7 +35,8 @@ public:
 
     // After the model's animation step: `head` is the viewer's head in world space, `world` the
     // model's world matrix. Writes the blink weight into the weight list while it has one to
-    // give; a finished return leaves 0 there, which leaves the morph to the motion.
+    // give (the face near, or a transition running); a finished return leaves 0 there, which
+    // leaves the morph to the motion.
     void Update(const CPolySkeleton& skeleton, CPolyMorphWeights& weights,
                 const geometry::SVector3& head, double milliseconds,
                 const geometry::SMatrix4& world);

@@ -63,6 +63,7 @@ SQuaternion Inverse(const SQuaternion& q)
 // time allows.
 void LimitTurn(CPolyBone& bone, float maximumAngle)
 {
+    if (bone.isPoseLocked) return;
     const SQuaternion& previous = bone.previousRotation;
     SQuaternion turn = geometry::Multiply(bone.localRotation, Inverse(previous));
     if (ClampTurnAngle(turn, maximumAngle)) {
@@ -112,18 +113,21 @@ void CLookTarget::Return(CPolySkeleton& skeleton, CPolyBone& neck, CPolyBone& he
     }
     const float t = static_cast<float>(m_elapsed * 0.0005);
     for (CPolyBone* bone : {&head, &neck}) {
+        if (bone->isPoseLocked) continue;
         bone->localRotation = geometry::Slerp(bone->previousRotation, bone->localRotation, t);
     }
     skeleton.UpdateSubtreeWithoutParentExtra(neck.index);
 }
 
 // The motion's neck and head turns are replaced: both start from their bind pose, the neck
-// takes what it can of the turn and the head the rest.
+// takes what it can of the turn and the head the rest. A bone the user has posed by hand keeps
+// that pose.
 void CLookTarget::Aim(CPolySkeleton& skeleton, CPolyBone& neck, CPolyBone& head,
                       const SVector3& target, double milliseconds, const SMatrix4& inverseWorld)
 {
-    head.localRotation = {};
-    neck.localRotation = {};
+    for (CPolyBone* bone : {&head, &neck}) {
+        if (!bone->isPoseLocked) bone->localRotation = {};
+    }
     skeleton.UpdateSubtreeWithoutParentExtra(neck.index);
     AimBone(skeleton, neck, target, inverseWorld, kNeckLimits);
     AimBone(skeleton, head, target, inverseWorld, kHeadLimits);
@@ -136,6 +140,7 @@ void CLookTarget::Aim(CPolySkeleton& skeleton, CPolyBone& neck, CPolyBone& head,
 void AimBone(CPolySkeleton& skeleton, CPolyBone& bone, const SVector3& target,
              const SMatrix4& inverseWorld, const SAimLimits& limits)
 {
+    if (bone.isPoseLocked) return;
     const SVector3 inModel = geometry::TransformCoord(target, inverseWorld);
     const SVector3 inBone =
         geometry::TransformCoord(inModel, geometry::InverseAffine(bone.worldMatrix));

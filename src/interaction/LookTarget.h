@@ -1,5 +1,6 @@
 // Turns a model's neck ("首") and head ("頭") towards a point in the scene within their limits
 // and at a limited speed, and hands them back to the motion over two seconds when switched off.
+// A bone the user has posed by hand (pose-locked) keeps that pose.
 #pragma once
 
 #include "foundation/MathTypes.h"
@@ -54,7 +55,8 @@ private:
 };
 
 // Turns `bone` so that its -Z axis points from its eye point at `target` (world space), with
-// the turn's Euler angles clamped into `limits`; the bone's subtree follows.
+// the turn's Euler angles clamped into `limits`; the bone's subtree follows. A pose-locked bone
+// keeps its pose.
 void AimBone(CPolySkeleton& skeleton, CPolyBone& bone, const geometry::SVector3& target,
              const geometry::SMatrix4& inverseWorld, const SAimLimits& limits);
 

@@ -111,6 +111,21 @@ TEST_F(CloseEyesTest, SwitchedOffTheBlinkGoesBackToTheMotion)
     EXPECT_EQ(Weight("まばたき"), 0.3f);
 }
 
+// Switched on with the face far away, the object has nothing to give and a blink weight set by
+// hand stays; once the eyes have closed and opened again, the list holds 0.
+TEST_F(CloseEyesTest, FarAwayAHandSetBlinkWeightStays)
+{
+    CCloseEyes eyes;
+    eyes.SetEnabled(true);
+    weights.SetMorphWeight(Sjis("まばたき"), 0.5f);
+    for (int frame = 0; frame < 100; ++frame) Frame(eyes, 1.0f);
+    EXPECT_EQ(Weight("まばたき"), 0.5f);
+    for (int frame = 0; frame < 100; ++frame) Frame(eyes, 0.1f);
+    EXPECT_EQ(Weight("まばたき"), 1.0f);
+    for (int frame = 0; frame < 100; ++frame) Frame(eyes, 1.0f);
+    EXPECT_EQ(Weight("まばたき"), 0.0f);
+}
+
 // Without a head bone there is no eye point and nothing is written.
 TEST_F(CloseEyesTest, AModelWithoutAHeadNeverClosesItsEyes)
 {

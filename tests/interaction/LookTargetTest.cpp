@@ -185,6 +185,24 @@ TEST_F(LookTargetTest, SettingTheSameStateKeepsTheTransition)
     EXPECT_EQ(target.GetElapsed(), elapsed);
 }
 
+// A neck the user has posed by hand keeps its pose; the head still turns to the target.
+TEST_F(LookTargetTest, AHandPosedBoneKeepsItsPose)
+{
+    CPolyBone& neck = skeleton.GetBone(skeleton.FindBoneIndex(Sjis("首")));
+    const geometry::SQuaternion posed = geometry::RotationAxis({1.0f, 0.0f, 0.0f}, 15 * kDegree);
+    neck.localRotation = posed;
+    neck.isPoseLocked = 1;
+    CLookTarget target;
+    target.SetEnabled(true);
+    const SVector3 point{1.0f, 1.5f, -2.0f};
+    Frames(target, point, 200);
+    EXPECT_EQ(AngleBetween(neck.localRotation, posed), 0.0f);
+    EXPECT_LT(HeadDegreesFrom(point), 0.5f);
+    target.SetEnabled(false);
+    Frames(target, point, 50);
+    EXPECT_EQ(AngleBetween(neck.localRotation, posed), 0.0f);
+}
+
 // Without a neck the head never turns; without a head the neck does not either.
 TEST_F(LookTargetTest, AModelWithoutNeckOrHeadNeverTurns)
 {
