@@ -8,6 +8,7 @@
 set(ORRIMO_SEAMS
     "model>motion: a model holds its motions and poses its skeleton from them"
     "bullet>model: rigid bodies and joints are built from a model's physics records and move its bones"
+    "character>interaction: a character owns its model's interaction objects and runs them in its frame steps"
     "app>menu: the scene view shows the menu, which reaches back only through the host interface the scene view implements")
 
 # orrimo_layer_violations(OUT library...)

@@ -4,6 +4,7 @@
 #include "app/SceneView.h"
 #include "app/VRDevice.h"
 #include "app/VRStickMove.h"
+#include "app/Viewer.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
 #include "foundation/TextConvert.h"
@@ -352,10 +353,9 @@ void CSceneCommands::ToggleLookAtMe()
 {
     CCharacter* character = m_view.GetSelectedCharacter();
     if (character == nullptr) return;
-    SCharacterInteraction interaction = character->GetInteraction();
-    interaction.isLookAtMe = !interaction.isLookAtMe;
-    character->SetInteraction(interaction);
-    Notify(interaction.isLookAtMe ? "こっちを見る" : "こっちを見ない");
+    const bool isOn = !character->GetInteraction().isLookAtMe;
+    character->SetLookAtPlayer(isOn);
+    Notify(isOn ? "こっちを見る" : "こっちを見ない");
 }
 
 void CSceneCommands::NextLeapMotionGripLock()
@@ -698,7 +698,7 @@ void CSceneCommands::GetViewAxes(geometry::SVector3& side, geometry::SVector3& u
                                  geometry::SVector3& viewing) const
 {
     // With a headset the viewing frame is the camera's orientation turned by the head's.
-    const geometry::SMatrix4 axes = geometry::RotationMatrix(m_view.GetViewerHead().orientation);
+    const geometry::SMatrix4 axes = geometry::RotationMatrix(GetViewerHead(m_view.GetCamera(), m_view.GetVRDevice()).orientation);
     side = Row(axes, 0);
     up = Row(axes, 1);
     viewing = Row(axes, 2);
@@ -746,7 +746,7 @@ void CSceneCommands::MoveCamera()
     // moves so that the head stays where it is in the world.
     CCamera& camera = m_view.GetCamera();
     const bool isHeadset = m_view.IsVRInitialized();
-    const geometry::SVector3 head = m_view.GetViewerHead().position;
+    const geometry::SVector3 head = GetViewerHead(m_view.GetCamera(), m_view.GetVRDevice()).position;
     geometry::SVector3 side, up, viewing;
     GetViewAxes(side, up, viewing);
     geometry::SQuaternion rotation = camera.GetRotation();
@@ -768,7 +768,7 @@ void CSceneCommands::MoveCamera()
     }
     camera.SetRotation(rotation);
     if (isHeadset)
-        camera.SetPosition(camera.GetPosition() + head - m_view.GetViewerHead().position);
+        camera.SetPosition(camera.GetPosition() + head - GetViewerHead(m_view.GetCamera(), m_view.GetVRDevice()).position);
     camera.SetPosition(camera.GetPosition() + GetCameraRelativeOffset());
 }
 

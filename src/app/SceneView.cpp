@@ -4,6 +4,7 @@
 #include "app/SceneFluid.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
+#include "app/Viewer.h"
 #include "bullet/Bullet.h"
 #include "bullet/PolyRigidBody.h"
 #include "character/Character.h"
@@ -550,8 +551,13 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     if (m_config.useCameraMotion) UpdateCameraMotion(milliseconds);
     // 5. The viewer's head is the listener.
     UpdateListener();
-    // 6. Interactions join with the interaction layer.
-    // 7., 8. Physics and the characters' final update.
+    // 6. The characters look at the viewer or the controller and close their eyes.
+    if (m_characterManager) {
+        const SViewerHead viewer = GetViewerHead(m_camera, GetVRDevice());
+        m_characterManager->UpdateInteractions(
+            viewer.position, GetControllerPoint(m_vrControllers.get()), milliseconds);
+    }
+    // 7., 8. Physics, the skirts and the characters' final update.
     if (!UpdateCharacters(elapsedSeconds)) return false;
     // 9. The field's water moves on.
     if (m_framePasses && m_field && m_field->HasWater())
@@ -597,6 +603,10 @@ bool CSceneView::UpdateCharacters(double elapsedSeconds)
         m_characterManager->UpdatePhysics(static_cast<float>(elapsedSeconds),
                                           std::span<CPolyRigidBody* const>(others.data(), count));
     }
+    // The skirts lift from where the physics left them.
+    const SViewerHead viewer = GetViewerHead(m_camera, GetVRDevice());
+    m_characterManager->UpdateSkirts(viewer.position, viewer.front,
+                                     static_cast<float>(elapsedSeconds * 1000.0));
     if (!m_characterManager->UpdateDevices(m_morphingMode, *m_graph, m_soundDevice.get())) {
         TraceLine("Update: %s\n", m_characterManager->GetErrorText().c_str());
         return false;
@@ -641,27 +651,14 @@ void CSceneView::UpdateCameraMotion(float milliseconds)
     if (pose.viewAngle > 0.0f) m_projection.SetFieldOfView(pose.viewAngle);
 }
 
-SPlayerHeadPose CSceneView::GetViewerHead() const
-{
-    // The headset's pose is placed in the world by the camera, as the eyes are; without one the
-    // camera is the head.
-    SPlayerHeadPose head;
-    head.isValid = true;
-    head.position = m_camera.GetPosition();
-    head.orientation = m_camera.GetRotation();
-    if (IsVRInitialized()) {
-        head.position = geometry::TransformCoord(
-            m_vrDevice->GetHeadPosition(),
-            geometry::RotationTranslationMatrix(head.orientation, head.position));
-        head.orientation = geometry::Multiply(head.orientation, m_vrDevice->GetHeadRotation(0));
-    }
-    return head;
-}
-
 void CSceneView::UpdatePlayerHead()
 {
     if (!m_playerBody || !m_playerBody->GetModel().IsLoaded()) return;
-    const SPlayerHeadPose head = GetViewerHead();
+    const SViewerHead viewer = GetViewerHead(m_camera, GetVRDevice());
+    SPlayerHeadPose head;
+    head.isValid = true;
+    head.position = viewer.position;
+    head.orientation = viewer.orientation;
     SPlayerView view;
     m_playerBodyDriver->UpdateHead(head, view);
 }
@@ -669,9 +666,12 @@ void CSceneView::UpdatePlayerHead()
 void CSceneView::UpdateListener()
 {
     if (!m_soundDevice || !m_soundDevice->IsInitialized()) return;
-    const geometry::SVector3 position = m_camera.GetPosition();
-    const geometry::SVector3 front = m_camera.GetForward();
-    const geometry::SVector3 top = m_camera.GetUp();
+    // With a headset the ears turn with the head.
+    const SViewerHead head = GetViewerHead(m_camera, GetVRDevice());
+    const geometry::SVector3& position = head.position;
+    const geometry::SVector3& front = head.front;
+    const geometry::SMatrix4 axes = geometry::RotationMatrix(head.orientation);
+    const geometry::SVector3 top{axes.m[1][0], axes.m[1][1], axes.m[1][2]};
     m_soundDevice->SetListener({front.x, front.y, front.z}, {top.x, top.y, top.z},
                                {position.x, position.y, position.z});
 }

@@ -11,7 +11,6 @@
 #include "app/Projection.h"
 #include "app/RecentFileNameList.h"
 #include "app/SceneCommands.h"
-#include "character/PlayerBody.h"
 #include "foundation/MathTypes.h"
 #include "graph/Graph.h"
 #include "graph/RenderParam.h"
@@ -277,12 +276,13 @@ public:
     // Mixes the next frames of a loopback sound device into `stereo` (left, right, ...).
     bool RenderSound(float* stereo, uint32_t frames);
 
-    // Debug views drawn over every model: bone lines, rigid body shapes, joint markers and the
-    // marker sphere; each off until switched on.
+    // Debug views drawn over every model: bone lines, rigid body shapes, joint markers, the
+    // marker sphere and the spheres of the characters' skirts; each off until switched on.
     void SetBoneViewOn(bool on) { m_debugViews.isBoneViewOn = on; }
     void SetRigidBodyViewOn(bool on) { m_debugViews.isRigidBodyViewOn = on; }
     void SetJointViewOn(bool on) { m_debugViews.isJointViewOn = on; }
     void SetMarkerOn(bool on) { m_debugViews.isMarkerOn = on; }
+    void SetInteractionMarkerOn(bool on) { m_debugViews.isInteractionMarkerOn = on; }
     const SDebugViewSwitches& GetDebugViews() const { return m_debugViews; }
     // The shadow map shown in the window's top-left corner; off until switched on.
     void SetShadowMapPreviewOn(bool on) { m_isShadowMapPreviewOn = on; }
@@ -335,8 +335,6 @@ public:
     static const char* const kFavoriteListFiles[kFavoriteListCount];
 
     bool IsVRInitialized() const;
-    // The viewer's head in the world: the headset's pose through the camera, else the camera.
-    SPlayerHeadPose GetViewerHead() const;
 
 private:
     bool Fail(const char* lineUtf8);

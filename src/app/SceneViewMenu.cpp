@@ -5,6 +5,7 @@
 #include "app/SceneFluid.h"
 
 #include "app/VRDevice.h"
+#include "app/Viewer.h"
 #include "bullet/PolyRigidBody.h"
 #include "character/Character.h"
 #include "character/CharacterManager.h"
@@ -162,7 +163,7 @@ bool CSceneView::DrawMenu(const geometry::SMatrix4& view, const geometry::SMatri
 SMenuViewpoint CSceneView::GetMenuViewpoint() const
 {
     // With a headset the boards face the wearer's head; without one the camera is the head.
-    const SPlayerHeadPose head = GetViewerHead();
+    const SViewerHead head = GetViewerHead(m_camera, GetVRDevice());
     return {head.position, head.orientation, IsVRInitialized()};
 }
 

@@ -14,11 +14,13 @@ CCharacter::CCharacter(bullet::CBullet& world, bool renderFlag)
 CCharacter::~CCharacter()
 {
     m_voice.reset();
+    m_skirt.Clear();
     m_model.Clear();
 }
 
 void CCharacter::ClearModel()
 {
+    m_skirt.Clear();
     m_model.Clear();
 }
 
@@ -42,6 +44,11 @@ bool CCharacter::LoadModel(std::string_view path, bool isPlayer, bool textureFla
         ClearModel();
         return false;
     }
+    if (!m_skirt.Build(m_model.GetSkeleton(), graph)) {
+        m_errorText = std::string(kModelFileError) + "\n" + std::string(kSkirtMarkerError);
+        ClearModel();
+        return false;
+    }
     if (isPlayer) {
         m_playerBodySetting.Read(setting.GetKeys());
         m_playerBodySetting.ApplyUserLimits(m_model.GetSkeleton());
@@ -49,6 +56,46 @@ bool CCharacter::LoadModel(std::string_view path, bool isPlayer, bool textureFla
     m_model.Update(0.0f, CPolyObject::kMorphOff);
     ResetPhysicsSequence();
     return true;
+}
+
+void CCharacter::SetInteraction(const SCharacterInteraction& interaction)
+{
+    m_lookAtPlayer.SetEnabled(interaction.isLookAtMe);
+    m_lookAtController.SetEnabled(interaction.isLookAtController);
+    m_closeEyes.SetEnabled(interaction.isCloseEyes);
+    m_skirt.SetEnabled(interaction.isSkirt);
+}
+
+SCharacterInteraction CCharacter::GetInteraction() const
+{
+    return {m_lookAtPlayer.IsEnabled(), m_lookAtController.IsEnabled(), m_closeEyes.IsEnabled(),
+            m_skirt.IsEnabled()};
+}
+
+void CCharacter::UpdateInteractions(const geometry::SVector3& head,
+                                    const geometry::SVector3& controller, double milliseconds)
+{
+    if (!m_model.IsLoaded()) return;
+    const geometry::SMatrix4 world = m_model.GetWorldMatrix();
+    const geometry::SMatrix4 inverseWorld = geometry::InverseAffine(world);
+    CPolySkeleton& skeleton = m_model.GetSkeleton();
+    m_lookAtPlayer.Update(skeleton, head, milliseconds, inverseWorld);
+    m_lookAtController.Update(skeleton, controller, milliseconds, inverseWorld);
+    m_closeEyes.Update(skeleton, m_model.GetMorphWeights(), head, milliseconds, world);
+}
+
+void CCharacter::UpdateSkirt(const geometry::SVector3& head, const geometry::SVector3& front,
+                             double milliseconds)
+{
+    if (!m_model.IsLoaded()) return;
+    m_skirt.Update(m_model.GetSkeleton(), head, front, milliseconds, m_model.GetWorldMatrix());
+}
+
+bool CCharacter::DrawInteractionMarkers(const SPolyDrawPass& pass, graph::CGraph& graph) const
+{
+    if (!m_model.IsLoaded() || !pass.debugViews.isInteractionMarkerOn) return true;
+    return CPolyDebugViews::DrawOverlay(pass, graph,
+                                        [&] { return m_skirt.DrawMarkers(pass, graph); });
 }
 
 geometry::SMatrix4 CCharacter::GetPlacement() const

@@ -1,10 +1,14 @@
 // A PMX model placed in the scene: the model with its motions, its rigid bodies in the shared
-// physics world, its placement, motion-sync target, lip-sync switch and voice.
+// physics world, its interactions with the viewer, its placement, motion-sync target, lip-sync
+// switch and voice.
 #pragma once
 
 #include "bullet/PolyRigidBody.h"
 #include "character/PlayerBodySetting.h"
 #include "foundation/MathTypes.h"
+#include "interaction/CloseEyes.h"
+#include "interaction/LookTarget.h"
+#include "interaction/SkirtUp.h"
 #include "model/PolyObject.h"
 
 #include <memory>
@@ -44,6 +48,8 @@ public:
     static constexpr std::string_view kModelFileError =
         "\x83\x4C\x83\x83\x83\x89\x83\x4E\x83\x5E\x81\x5B\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC"
         "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD";
+    static constexpr std::string_view kSkirtMarkerError =
+        "The skirt markers of the model cannot be created.";
 
     CCharacter(bullet::CBullet& world, bool renderFlag);
     virtual ~CCharacter();
@@ -79,8 +85,28 @@ public:
     // Shadow mode "all": every material of the character casts and receives shadows.
     void SetShadowFlag(bool hasShadow) { m_hasShadowFlag = hasShadow; }
     bool HasShadowFlag() const { return m_hasShadowFlag; }
-    void SetInteraction(const SCharacterInteraction& interaction) { m_interaction = interaction; }
-    const SCharacterInteraction& GetInteraction() const { return m_interaction; }
+    // The four switches at once; each look and close-eyes switch that changes starts its
+    // transition, one that stays as it is keeps the transition it is in.
+    void SetInteraction(const SCharacterInteraction& interaction);
+    SCharacterInteraction GetInteraction() const;
+    // The look-at-player switch alone, as the look-at-me key and scripts set it.
+    void SetLookAtPlayer(bool on) { m_lookAtPlayer.SetEnabled(on); }
+
+    // Frame step before the physics: the look-at-player target with the viewer's head, the
+    // look-at-controller target with the controller point, then the close-eyes object with the
+    // head (world space, metres).
+    void UpdateInteractions(const geometry::SVector3& head, const geometry::SVector3& controller,
+                            double milliseconds);
+    // Frame step after the physics: the skirt's front and back sets; `front` is the unit vector
+    // the viewer looks along.
+    void UpdateSkirt(const geometry::SVector3& head, const geometry::SVector3& front,
+                     double milliseconds);
+    // The skirt sets' spheres, when the pass shows interaction markers.
+    bool DrawInteractionMarkers(const SPolyDrawPass& pass, graph::CGraph& graph) const;
+    const interaction::CLookTarget& GetLookAtPlayer() const { return m_lookAtPlayer; }
+    const interaction::CLookTarget& GetLookAtController() const { return m_lookAtController; }
+    const interaction::CCloseEyes& GetCloseEyes() const { return m_closeEyes; }
+    const interaction::CSkirtUp& GetSkirt() const { return m_skirt; }
 
     // The voice plays from the head bone ("頭"), or from the model's origin without one.
     // The voice and the file it was opened from (kept for saving the scene); null and empty for
@@ -109,7 +135,11 @@ private:
     bool m_isLipSync = false;
     bool m_renderFlag = true;
     bool m_hasShadowFlag = false;
-    SCharacterInteraction m_interaction;
+    // Created with the character, all off; a load rebuilds the skirt and keeps the rest.
+    interaction::CLookTarget m_lookAtPlayer;
+    interaction::CLookTarget m_lookAtController;
+    interaction::CCloseEyes m_closeEyes;
+    interaction::CSkirtUp m_skirt;
     std::unique_ptr<sound::CSoundBuffer> m_voice;
     std::string m_voicePath;
     std::string m_notification;

@@ -158,8 +158,23 @@ bool CCharacterManager::DrawAll(const SPolyDrawPass& pass, graph::CGraph& graph)
         if (!character->GetRenderFlag()) continue;
         own.isShadowForced = character->HasShadowFlag();
         if (!character->GetModel().Draw(own, graph)) isDrawn = false;
+        if (!character->DrawInteractionMarkers(own, graph)) isDrawn = false;
     }
     return isDrawn;
+}
+
+void CCharacterManager::UpdateInteractions(const geometry::SVector3& head,
+                                           const geometry::SVector3& controller, float milliseconds)
+{
+    for (const auto& character : m_characters) {
+        character->UpdateInteractions(head, controller, milliseconds);
+    }
+}
+
+void CCharacterManager::UpdateSkirts(const geometry::SVector3& head,
+                                     const geometry::SVector3& front, float milliseconds)
+{
+    for (const auto& character : m_characters) character->UpdateSkirt(head, front, milliseconds);
 }
 
 void CCharacterManager::CollectBoneMatrices(std::vector<geometry::SMatrix4>& matrices) const

@@ -1,6 +1,7 @@
 // The characters of the scene in creation order and the current one: adding, switching and
 // deleting them, and their steps of every frame, which the scene calls in this order:
-// UpdateMorphWeights, UpdateMotionTime, UpdateAnimation, UpdatePhysics, UpdateDevices.
+// UpdateMorphWeights, UpdateMotionTime, UpdateAnimation, UpdateInteractions, UpdatePhysics,
+// UpdateSkirts, UpdateDevices.
 #pragma once
 
 #include "character/Character.h"
@@ -58,6 +59,14 @@ public:
     // Frame step 3: every character's animation step (motion morphs, pose, IK, world
     // matrices) with the morph mode.
     void UpdateAnimation(float milliseconds, int morphMode);
+    // Frame step 3a, before the physics: every character's look-at and close-eyes objects with
+    // the viewer's head and the point of the first VR controller (world space, metres).
+    void UpdateInteractions(const geometry::SVector3& head, const geometry::SVector3& controller,
+                            float milliseconds);
+    // Frame step 4a, after the physics: every character's skirt with the viewer's head and the
+    // unit vector it looks along.
+    void UpdateSkirts(const geometry::SVector3& head, const geometry::SVector3& front,
+                      float milliseconds);
     // Frame step 4, after the animation: wakes every body (the characters' and `others`, such as
     // the player body), steps the world, corrects bodies to their bones and writes simulated
     // bodies into their bones. `others` take part like characters.

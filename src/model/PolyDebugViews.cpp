@@ -63,8 +63,8 @@ bool CPolyDebugViews::Update(const CPolySkeleton& skeleton, const IPolyPhysics* 
     return m_boneObject == nullptr || m_boneObject->Update(skeleton);
 }
 
-bool CPolyDebugViews::Draw(const SPolyDrawPass& pass, const geometry::SMatrix4& world,
-                           graph::CGraph& graph)
+bool CPolyDebugViews::DrawOverlay(const SPolyDrawPass& pass, graph::CGraph& graph,
+                                  const std::function<bool()>& draw)
 {
     if (!pass.debugViews.IsAnyOn() || pass.pass != EPolyPass::Colour || pass.translucent != 1 ||
         pass.renderParam == nullptr || pass.renderParam->waterPass != 0 ||
@@ -74,10 +74,16 @@ bool CPolyDebugViews::Draw(const SPolyDrawPass& pass, const geometry::SMatrix4& 
     const int blendMode = graph.GetBlendMode();
     graph.SetBlendMode(1);
     graph.SetDepthStencilState(false, false);
-    const bool isDrawn = DrawViews(pass, world, graph);
+    const bool isDrawn = draw();
     graph.SetDepthStencilState(true, true);
     graph.SetBlendMode(blendMode);
     return isDrawn;
+}
+
+bool CPolyDebugViews::Draw(const SPolyDrawPass& pass, const geometry::SMatrix4& world,
+                           graph::CGraph& graph)
+{
+    return DrawOverlay(pass, graph, [&] { return DrawViews(pass, world, graph); });
 }
 
 bool CPolyDebugViews::DrawViews(const SPolyDrawPass& pass, const geometry::SMatrix4& world,

@@ -5,6 +5,7 @@
 
 #include "foundation/MathTypes.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,10 +27,13 @@ struct SDebugViewSwitches {
     bool isRigidBodyViewOn = false;  // body shapes in their mode colours
     bool isJointViewOn = false;      // box markers at the joints
     bool isMarkerOn = false;         // the marker sphere
+    // The spheres of the skirt sets, pink, red while looked at; drawn by whoever owns them.
+    bool isInteractionMarkerOn = false;
 
     bool IsAnyOn() const
     {
-        return isBoneViewOn || isRigidBodyViewOn || isJointViewOn || isMarkerOn;
+        return isBoneViewOn || isRigidBodyViewOn || isJointViewOn || isMarkerOn ||
+               isInteractionMarkerOn;
     }
 };
 
@@ -58,6 +62,11 @@ public:
     // translucent colour pass draws them, other passes nothing. `world` places the bone
     // lines (the model's world matrix).
     bool Draw(const SPolyDrawPass& pass, const geometry::SMatrix4& world, graph::CGraph& graph);
+
+    // Runs `draw` when the pass is the one that shows debug views, with alpha blending and
+    // without the depth test; true when the pass shows none.
+    static bool DrawOverlay(const SPolyDrawPass& pass, graph::CGraph& graph,
+                            const std::function<bool()>& draw);
 
     const CBoneObject* GetBoneObject() const { return m_boneObject.get(); }
     const std::vector<std::unique_ptr<CRigidObject>>& GetRigidObjects() const

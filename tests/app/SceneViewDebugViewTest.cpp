@@ -6,6 +6,7 @@
 // is then skipped); look at them before committing them.
 #include "app/SceneView.h"
 
+#include "ImageDifference.h"
 #include "ProgramFolder.h"
 #include "ReferenceFrame.h"
 #include "TestData.h"
@@ -110,17 +111,6 @@ bool IsSameFrame(const CSurface& a, const CSurface& b)
     return true;
 }
 
-int CountDifferentPixels(const CSurface& a, const CSurface& b)
-{
-    int count = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            count += std::memcmp(a.GetPixelAddress(x, y), b.GetPixelAddress(x, y), 3) != 0;
-        }
-    }
-    return count;
-}
-
 // Whether a pixel within one of (x, y) shows the opaque colour (RGB 0…1, ±1 per channel).
 bool HasColourNear(const CSurface& image, int x, int y, const float colour[4])
 {
@@ -174,7 +164,7 @@ TEST_F(SceneViewDebugViewTest, ViewsAreOffUntilSwitchedOnAndLeaveNoTraceWhenOff)
         SCOPED_TRACE(c.name);
         c.set(true);
         EXPECT_TRUE(views.IsAnyOn());
-        EXPECT_GE(CountDifferentPixels(*plain, *RenderFrame()), c.least);
+        EXPECT_GE(test::CountDifferentPixels(*plain, *RenderFrame()), c.least);
         c.set(false);
         EXPECT_FALSE(views.IsAnyOn());
         EXPECT_TRUE(IsSameFrame(*plain, *RenderFrame()));

@@ -3,6 +3,7 @@
 // the picture; the shadow map's size levels; a scene with nothing to shadow.
 #include "app/SceneView.h"
 
+#include "ImageDifference.h"
 #include "ProgramFolder.h"
 #include "ReferenceFrame.h"
 #include "SceneViewFixture.h"
@@ -35,24 +36,6 @@ std::string DefaultField()
 {
     return filesystem::FromOsPath(std::string(ORRIMO_PROGRAM_FOLDER) +
                                   "/UserFile/Field/LightPlane/LightPlane.mqo");
-}
-
-int CountDifferentPixels(const CSurface& a, const CSurface& b, int threshold)
-{
-    int count = 0;
-    for (int y = 0; y < a.GetHeight(); ++y) {
-        for (int x = 0; x < a.GetWidth(); ++x) {
-            const uint8_t* p = a.GetPixelAddress(x, y);
-            const uint8_t* q = b.GetPixelAddress(x, y);
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(p[c] - q[c]) > threshold) {
-                    ++count;
-                    break;
-                }
-            }
-        }
-    }
-    return count;
 }
 
 class SceneViewFramePassesTest : public test::SceneViewTest {
@@ -135,9 +118,9 @@ TEST_F(SceneViewFramePassesTest, EverySwitchChangesThePicture)
         SCOPED_TRACE(c.name);
         c.set(false);
         const CSurfacePtr off = Render();
-        EXPECT_GE(CountDifferentPixels(*all, *off, 2), c.least);
+        EXPECT_GE(test::CountDifferentPixels(*all, *off, 2), c.least);
         c.set(true);
-        EXPECT_EQ(CountDifferentPixels(*all, *Render(), 0), 0);
+        EXPECT_EQ(test::CountDifferentPixels(*all, *Render(), 0), 0);
     }
 }
 
@@ -226,7 +209,7 @@ TEST_F(SceneViewFramePassesTest, NothingToShadowDrawsAsWithoutShadows)
     const CSurfacePtr shadowed = Render();
     EXPECT_FALSE(Passes().IsShadowMapDrawn());
     m_scene.SetShadowMode(SSceneFile::kShadowOff);
-    EXPECT_EQ(CountDifferentPixels(*shadowed, *Render(), 1), 0);
+    EXPECT_EQ(test::CountDifferentPixels(*shadowed, *Render(), 1), 0);
     // The blurred map every lit draw reads holds only finite values: the far value 1.
     CSurface map;
     graph::CRenderTarget* blurred = Passes().GetShadowBlurTarget();

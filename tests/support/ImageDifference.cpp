@@ -11,6 +11,24 @@
 
 namespace test {
 
+int CountDifferentPixels(const CSurface& a, const CSurface& b, int threshold)
+{
+    int count = 0;
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            const uint8_t* p = a.GetPixelAddress(x, y);
+            const uint8_t* q = b.GetPixelAddress(x, y);
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(p[c] - q[c]) > threshold) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
 SImageDifference CompareImages(const CSurface& frame, const CSurface& reference)
 {
     SImageDifference difference;

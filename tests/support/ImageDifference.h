@@ -18,6 +18,9 @@ struct SImageDifference {
 // The two images must be of one size.
 SImageDifference CompareImages(const CSurface& frame, const CSurface& reference);
 
+// Pixels of two images of one size whose red, green or blue differs by more than `threshold`.
+int CountDifferentPixels(const CSurface& a, const CSurface& b, int threshold = 0);
+
 // The tolerance the reference-image tests share.
 inline bool IsLikeReference(const SImageDifference& difference)
 {
