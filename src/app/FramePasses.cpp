@@ -783,17 +783,17 @@ bool CFramePasses::DrawSky(const geometry::SMatrix4& view, const geometry::SMatr
                            scene.projection->GetFarPlane());
 }
 
-bool CFramePasses::StepFluid(const SFrameScene& scene)
+void CFramePasses::StepFluid(const SFrameScene& scene)
 {
-    if (scene.fluid == nullptr || !m_isProbeDrawn) return true;
+    if (scene.fluid == nullptr || !m_isProbeDrawn) return;
     static const std::vector<geometry::SMatrix4> kNoColliders;
-    const bool isStepped = scene.fluid->Step(
-        scene.camera->GetViewMatrix(), scene.camera->GetPosition(), scene.camera->GetForward(),
-        m_probeProjection.GetMatrix(), m_probeProjection.GetFarPlane(), *m_probeTarget,
-        scene.fluidColliders != nullptr ? *scene.fluidColliders : kNoColliders);
-    // The frame goes on without the step; the particles stay where they are.
-    if (!isStepped) TraceLine("Fluid step: %s\n", scene.fluid->GetCSView().GetErrorText().c_str());
-    return isStepped;
+    // A failed step is traced and the frame goes on; the particles stay where they are.
+    if (!scene.fluid->Step(
+            scene.camera->GetViewMatrix(), scene.camera->GetPosition(), scene.camera->GetForward(),
+            m_probeProjection.GetMatrix(), m_probeProjection.GetFarPlane(), *m_probeTarget,
+            scene.fluidColliders != nullptr ? *scene.fluidColliders : kNoColliders)) {
+        TraceLine("Fluid step: %s\n", scene.fluid->GetCSView().GetErrorText().c_str());
+    }
 }
 
 bool CFramePasses::DrawFluid(const geometry::SMatrix4& view, const geometry::SVector3& eye,

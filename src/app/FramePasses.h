@@ -207,7 +207,7 @@ private:
                    const geometry::SMatrix4& projection, const SFrameScene& scene);
     bool BindPlanarTextures(const SFrameScene& scene);
     // The fluid's step after the probe, and its depth pass and composition over a view.
-    bool StepFluid(const SFrameScene& scene);
+    void StepFluid(const SFrameScene& scene);
     bool DrawFluid(const geometry::SMatrix4& view, const geometry::SVector3& eye,
                    const geometry::SMatrix4& projection, float farDistance,
                    const SFrameScene& scene);

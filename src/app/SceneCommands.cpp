@@ -698,7 +698,8 @@ void CSceneCommands::GetViewAxes(geometry::SVector3& side, geometry::SVector3& u
                                  geometry::SVector3& viewing) const
 {
     // With a headset the viewing frame is the camera's orientation turned by the head's.
-    const geometry::SMatrix4 axes = geometry::RotationMatrix(GetViewerHead(m_view.GetCamera(), m_view.GetVRDevice()).orientation);
+    const SViewerHead head = GetViewerHead(m_view.GetCamera(), m_view.GetVRDevice());
+    const geometry::SMatrix4 axes = geometry::RotationMatrix(head.orientation);
     side = Row(axes, 0);
     up = Row(axes, 1);
     viewing = Row(axes, 2);
@@ -746,7 +747,7 @@ void CSceneCommands::MoveCamera()
     // moves so that the head stays where it is in the world.
     CCamera& camera = m_view.GetCamera();
     const bool isHeadset = m_view.IsVRInitialized();
-    const geometry::SVector3 head = GetViewerHead(m_view.GetCamera(), m_view.GetVRDevice()).position;
+    const geometry::SVector3 head = GetViewerHead(camera, m_view.GetVRDevice()).position;
     geometry::SVector3 side, up, viewing;
     GetViewAxes(side, up, viewing);
     geometry::SQuaternion rotation = camera.GetRotation();
@@ -768,7 +769,8 @@ void CSceneCommands::MoveCamera()
     }
     camera.SetRotation(rotation);
     if (isHeadset)
-        camera.SetPosition(camera.GetPosition() + head - GetViewerHead(m_view.GetCamera(), m_view.GetVRDevice()).position);
+        camera.SetPosition(camera.GetPosition() + head -
+                           GetViewerHead(camera, m_view.GetVRDevice()).position);
     camera.SetPosition(camera.GetPosition() + GetCameraRelativeOffset());
 }
 
