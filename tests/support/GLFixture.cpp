@@ -5,20 +5,23 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 
 namespace test {
 namespace {
 
 struct SSharedDevice {
     platform::CGLWindow window;
-    std::optional<graph::CGraph> graph{std::in_place};
+    graph::CGraph graph;
     bool ready = false;
     std::string error;
 
     SSharedDevice()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Mesa's software rasteriser draws on the calling thread: the compiler's LeakSanitizer
+        // crashes its tracer on the thread-local storage of the rasteriser's worker threads
+        // (seen at the exit of a test that ran the compute morphing).
+        setenv("LP_NUM_THREADS", "0", 0);
         if (chdir(ORRIMO_PROGRAM_FOLDER) != 0) {
             error = "cannot enter the program folder";
             return;
@@ -27,8 +30,8 @@ struct SSharedDevice {
             error = "window: " + window.GetError();
             return;
         }
-        if (!graph->Init(&window, CGLFixture::kWidth, CGLFixture::kHeight, true, 1)) {
-            error = "device: " + graph->GetError();
+        if (!graph.Init(&window, CGLFixture::kWidth, CGLFixture::kHeight, true, 1)) {
+            error = "device: " + graph.GetError();
             return;
         }
         ready = true;
@@ -41,17 +44,11 @@ SSharedDevice*& SharedPointer()
     return device;
 }
 
-// The device lives until the process ends; its GL context goes before LeakSanitizer's check at
-// exit (a handler registered later runs earlier), and with it Mesa's rasteriser threads, which
-// otherwise still run while the sanitizer stops the world and can crash its tracer. The window
-// stays, so the driver stays loaded and what it holds stays reachable.
+// The device lives until the process ends.
 SSharedDevice& Shared()
 {
     SSharedDevice*& device = SharedPointer();
-    if (device == nullptr) {
-        device = new SSharedDevice;
-        std::atexit([] { SharedPointer()->graph.reset(); });
-    }
+    if (device == nullptr) device = new SSharedDevice;
     return *device;
 }
 
@@ -66,8 +63,8 @@ graph::CGraph& CGLFixture::GetGraph()
 {
     SSharedDevice& device = Shared();
     EXPECT_TRUE(device.ready) << device.error;
-    device.graph->MakeCurrent();
-    return *device.graph;
+    device.graph.MakeCurrent();
+    return device.graph;
 }
 
 std::vector<uint8_t> CGLFixture::ReadShader(const std::string& name)
@@ -81,8 +78,8 @@ void CGLFixture::SetUp()
 {
     SSharedDevice& device = Shared();
     ASSERT_TRUE(device.ready) << device.error;
-    ASSERT_TRUE(device.graph->MakeCurrent());
-    graph::CGraph& graph = *device.graph;
+    ASSERT_TRUE(device.graph.MakeCurrent());
+    graph::CGraph& graph = device.graph;
     graph.BindBackBuffer();
     graph.SetViewport(0, 0, kWidth, kHeight);
     graph.SetBlendMode(0);
