@@ -137,6 +137,11 @@ void main()
         outColour = outlineColour;
         return;
     }
+    if (kDisplayScreen) {
+        // A desktop window is shown in its own colours, as a screen that gives its own light.
+        outColour = vec4(texture(mainTexture, texCoord).rgb, 1.0);
+        return;
+    }
 
     // Normal and height maps come with the main texture. Without relief mapping the normal
     // map alone bumps the surface.

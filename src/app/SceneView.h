@@ -18,6 +18,7 @@
 #include "language/LanguageTranslator.h"
 #include "menu/MenuHost.h"
 #include "model/PolyDebugViews.h"
+#include "platform/DesktopWindows.h"
 #include "scenefile/SceneFileTarget.h"
 
 #include <array>
@@ -233,6 +234,8 @@ public:
     bool LoadMenuScene(std::string_view path) override;
     std::vector<std::string> GetMenuControllerNames() const override;
     void SetMenuControllerModel(int32_t controller, int32_t mode, std::string_view path) override;
+    std::vector<std::string> GetMenuWindowTitles() override;
+    void SetMenuDisplayWindow(int32_t index) override;
     void PerformMenuAction(EMenuAction action) override;
     float GetMenuSetting(EMenuSetting setting) const override;
     void SetMenuSetting(EMenuSetting setting, float value) override;
@@ -423,6 +426,8 @@ private:
     std::unique_ptr<CPolyRigidBody> m_fieldRigidBody;
     std::unique_ptr<CPolyObject> m_field;
     std::string m_fieldPath;
+    // The desktop's windows as the window page last listed them.
+    std::vector<platform::SDesktopWindow> m_desktopWindows;
     SSceneVector m_fieldPosition;
     SSceneQuaternion m_fieldOrientation;
     std::unique_ptr<CPolyObject> m_loadingIcon;

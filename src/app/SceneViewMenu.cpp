@@ -239,6 +239,23 @@ void CSceneView::SetMenuControllerModel(int32_t controller, int32_t mode, std::s
         ShowError(chosen->GetErrorText());
 }
 
+std::vector<std::string> CSceneView::GetMenuWindowTitles()
+{
+    m_desktopWindows = platform::CDesktopWindows::Get().List();
+    std::vector<std::string> titles;
+    for (const platform::SDesktopWindow& window : m_desktopWindows) titles.push_back(window.title);
+    return titles;
+}
+
+void CSceneView::SetMenuDisplayWindow(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_desktopWindows.size() || !m_field) return;
+    for (const auto& material : m_field->GetMaterials()) {
+        material->SetScreenSource(m_desktopWindows[static_cast<size_t>(index)].handle,
+                                  m_config.displayScreenCursor);
+    }
+}
+
 bool CSceneView::LoadMenuScene(std::string_view path)
 {
     if (LoadScene(path)) return true;
@@ -531,6 +548,13 @@ void CSceneView::SetMenuSetting(EMenuSetting setting, float value)
         case EMenuSetting::FluidRoughness:
         case EMenuSetting::FluidMetallic:
             if (m_fluid) m_fluid->SetAppearance(m_config.fluidColor, m_config.fluidParameters);
+            break;
+        case EMenuSetting::DisplayScreenCursor:
+            if (m_field) {
+                for (const auto& material : m_field->GetMaterials()) {
+                    material->SetScreenCursor(m_config.displayScreenCursor);
+                }
+            }
             break;
         case EMenuSetting::ReliefMapping:
             m_renderParam.reliefMappingOn = m_config.reliefMapping ? 1 : 0;

@@ -147,8 +147,7 @@ void CMainMenu::OpenPage(int32_t page, float order)
     } else if (page == menupage::kScripts) {
         ShowScriptPage();
     } else if (page == menupage::kWindows) {
-        // Desktop windows: none are listed without a window system to ask.
-        ShowDevicePage(page, {});
+        ShowDevicePage(page, m_host.GetMenuWindowTitles());
     } else if (page == menupage::kControllers) {
         ShowDevicePage(page, m_host.GetMenuControllerNames());
     } else if (page == menupage::kCameraMaskDevice) {
@@ -212,6 +211,9 @@ void CMainMenu::Enter()
         SetSetting(EMenuSetting::HeadsetCameraMaskDevice,
                    static_cast<float>(m_menu.GetSelected() - 1));
         MarkCameraMaskDevice();
+    } else if (m_page == menupage::kWindows) {
+        m_host.SetMenuDisplayWindow(m_menu.GetSelected());
+        Close();
     } else if (m_page == menupage::kControllers) {
         m_chosenController = m_menu.GetSelected();
         OpenPage(menupage::kControllerDisplay);

@@ -171,6 +171,11 @@ public:
     // file (2; `path` loaded when not empty).
     virtual void SetMenuControllerModel(int32_t controller, int32_t mode,
                                         std::string_view path) = 0;
+    // The titles of the desktop's windows that display screens can show, listed anew; empty
+    // where no window system can be asked.
+    virtual std::vector<std::string> GetMenuWindowTitles() = 0;
+    // The field's display screens show window `index` of the last list.
+    virtual void SetMenuDisplayWindow(int32_t index) = 0;
     virtual void PerformMenuAction(EMenuAction action) = 0;
     virtual float GetMenuSetting(EMenuSetting setting) const = 0;
     virtual void SetMenuSetting(EMenuSetting setting, float value) = 0;

@@ -3,14 +3,26 @@
 // texture references and the bounding box of its triangles.
 #pragma once
 
+#include "platform/DesktopWindows.h"
+
 #include <cfloat>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class CDisplayScreen;
+
+namespace graph {
+class CGraph;
+class CTexture;
+}  // namespace graph
 
 class CPolyMaterial {
 public:
-    CPolyMaterial() = default;
-    virtual ~CPolyMaterial() = default;
+    CPolyMaterial();
+    virtual ~CPolyMaterial();
+    CPolyMaterial(const CPolyMaterial&) = delete;
+    CPolyMaterial& operator=(const CPolyMaterial&) = delete;
 
     // Untextured drawing with a fixed colour above this value of `untexturedRate`.
     static constexpr float kUntexturedThreshold = 0.9f;
@@ -48,9 +60,22 @@ public:
     uint8_t isDisplayScreen = 0;
     int32_t screenAspectWidth = 0;
     int32_t screenAspectHeight = 0;
-    uint8_t showsCursor = 1;
 
     // Widens the bounding box by one position.
     void Widen(const float (&position)[3]);
     bool HasBounds() const { return boundsMin[0] <= boundsMax[0]; }
+
+    // The desktop window a display screen shows (0: none) and whether the mouse cursor is drawn
+    // over it; the cursor flag alone keeps the window.
+    void SetScreenSource(platform::DesktopWindowHandle window, bool showsCursor);
+    void SetScreenCursor(bool showsCursor);
+    platform::DesktopWindowHandle GetScreenWindow() const;
+    bool ShowsScreenCursor() const;
+    // One frame's capture of the source window, for a display screen that has one.
+    bool UpdateDisplayScreen(graph::CGraph& graph);
+    // The captured picture while the material is a display screen with a source window.
+    graph::CTexture* GetScreenTexture() const;
+
+private:
+    std::unique_ptr<CDisplayScreen> m_screen;
 };

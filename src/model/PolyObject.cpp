@@ -831,6 +831,8 @@ bool CPolyObject::UpdateDevice(int morphMode, graph::CGraph& graph,
             isUpdated = Fail(m_morphWeights.GetError());
         }
     }
+    // A screen that shows nothing this frame keeps its last picture; nothing else depends on it.
+    for (const auto& material : m_materials) material->UpdateDisplayScreen(graph);
     const SVector3 soundPosition = GetSoundPosition();
     if (!m_debugViews.Update(m_skeleton, m_physics, soundPosition)) {
         isUpdated = Fail("The bone view of the model cannot be updated.");
@@ -1088,6 +1090,11 @@ void CPolyObject::BuildShaderParam(const SPolyDrawPass& pass, const CPolyMateria
     param.waterReflection = material.isWater && render.waterReflection;
     param.mirror = material.isMirror;
     param.normalDepthPass = pass.pass == EPolyPass::NormalDepth;
+    if (material.GetScreenTexture() != nullptr) {
+        param.mainTexture = 1;
+        param.roughnessMap = param.metallicMap = 0;
+        param.displayScreen = 1;
+    }
 }
 
 void CPolyObject::BuildDrawParam(const SPolyDrawPass& pass, const CPolyMaterial& material,
@@ -1117,6 +1124,11 @@ void CPolyObject::BuildDrawParam(const SPolyDrawPass& pass, const CPolyMaterial&
 
 bool CPolyObject::BindMaterialTextures(const CPolyMaterial& material, graph::CGraph& graph) const
 {
+    if (graph::CTexture* screen = material.GetScreenTexture()) {
+        graph::CTexture::Unbind(kSlotNormal);
+        graph::CTexture::Unbind(kSlotHeight);
+        return screen->Bind(kSlotMain, true);
+    }
     const CPolyTexture* texture = GetTexture(material.textureIndex);
     if (HasUsableTexture(material.textureIndex, material)) {
         const std::pair<graph::CTexture*, int> maps[] = {{texture->GetMain(), kSlotMain},

@@ -1,7 +1,8 @@
 // Writes the generated shipped data of the program folder: the ten toon ramps
 // SystemData/toon01.bmp … toon10.bmp and the environment cube map
 // SystemData/EnvTexture/512x512_0..5.png with its irradiance 128x128_0..5.png, and the water's
-// SystemData/WaterNormal.png, WaterHeight.png and WaterCaustics.png.
+// SystemData/WaterNormal.png, WaterHeight.png and WaterCaustics.png, and the mouse cursor of
+// display screens SystemData/mousecursor.png.
 //
 // Usage: orrimo-datagen <SystemData folder>
 #include "recording/PngWriter.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -262,6 +264,49 @@ void WriteWater(const std::string& folder)
     }
 }
 
+// Even-odd rule for the pixel centre (x, y) against a closed polygon.
+bool IsInside(float x, float y, const std::vector<std::pair<float, float>>& polygon)
+{
+    bool isInside = false;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const auto [xi, yi] = polygon[i];
+        const auto [xj, yj] = polygon[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) {
+            isInside = !isInside;
+        }
+    }
+    return isInside;
+}
+
+// A white arrow with a black outline, its tip at the top-left pixel (the pointer position), on
+// pure green: the screens skip pixels of exactly that colour.
+void WriteCursor(const std::string& folder)
+{
+    const int size = 32;
+    const std::vector<std::pair<float, float>> arrow = {
+        {0.0f, 0.0f}, {0.0f, 17.0f}, {4.0f, 13.0f}, {7.5f, 20.0f},
+        {10.0f, 19.0f}, {6.5f, 12.0f}, {12.0f, 12.0f}};
+    std::vector<SColour> pixels;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float cx = static_cast<float>(x) + 0.5f;
+            const float cy = static_cast<float>(y) + 0.5f;
+            bool isNear = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    isNear = isNear || IsInside(cx + static_cast<float>(dx),
+                                                cy + static_cast<float>(dy), arrow);
+                }
+            }
+            const bool isFill = IsInside(cx, cy, arrow) && x > 0 && y > 1;
+            pixels.push_back(isFill ? SColour{1, 1, 1} : isNear ? SColour{0, 0, 0} : SColour{0, 1, 0});
+        }
+    }
+    if (!WritePng(folder + "/mousecursor.png", size, pixels)) {
+        std::fprintf(stderr, "orrimo-datagen: cannot write the mouse cursor\n");
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -273,5 +318,6 @@ int main(int argc, char** argv)
     WriteToonRamps(folder);
     WriteEnvironment(folder + "/EnvTexture");
     WriteWater(folder);
+    WriteCursor(folder);
     return 0;
 }
