@@ -252,6 +252,7 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
 
     // 16. Character manager.
     m_characterManager = std::make_unique<CCharacterManager>(*m_physics);
+    m_characterManager->SetWorkerPool(&m_workerPool);
 
     // 17. File lists.
     LoadFileLists();

@@ -12,6 +12,7 @@
 #include "app/RecentFileNameList.h"
 #include "app/SceneCommands.h"
 #include "foundation/MathTypes.h"
+#include "foundation/WorkerPool.h"
 #include "graph/Graph.h"
 #include "graph/RenderParam.h"
 #include "joypad/JoypadCustomize.h"
@@ -416,6 +417,8 @@ private:
     int32_t m_viewHeight = 0;
     uint32_t m_shadowMode = 1;
     // Content.
+    // One thread per processor for the characters' steps of each frame.
+    thread::CWorkerPool m_workerPool;
     std::unique_ptr<CCharacterManager> m_characterManager;
     int32_t m_morphingMode = 2;  // 0 none, 1 CPU, 2 GPU
     // Picked by name, so the pick carries over to the next model's skeleton.

@@ -1,5 +1,7 @@
 #include "character/CharacterManager.h"
 
+#include "foundation/WorkerPool.h"
+
 #include "bullet/Bullet.h"
 #include "bullet/PolyRigidBody.h"
 #include "motion/PolyMotion.h"
@@ -113,10 +115,21 @@ void CCharacterManager::ApplyMotionSync()
     }
 }
 
+template <typename Body>
+void CCharacterManager::ForEachCharacter(Body body)
+{
+    auto step = [&](size_t index) { body(*m_characters[index]); };
+    if (m_pool != nullptr) {
+        m_pool->ParallelFor(m_characters.size(), step);
+    } else {
+        for (size_t i = 0; i < m_characters.size(); ++i) step(i);
+    }
+}
+
 void CCharacterManager::UpdateAnimation(float milliseconds, int morphMode)
 {
-    for (const auto& character : m_characters)
-        character->GetModel().Update(milliseconds, morphMode);
+    ForEachCharacter(
+        [&](CCharacter& character) { character.GetModel().Update(milliseconds, morphMode); });
 }
 
 void CCharacterManager::UpdatePhysics(float seconds, std::span<CPolyRigidBody* const> others)
@@ -128,7 +141,7 @@ void CCharacterManager::UpdatePhysics(float seconds, std::span<CPolyRigidBody* c
         if (character->GetModel().HasDeviceData()) character->GetRigidBody().CorrectToBone();
     }
     for (CPolyRigidBody* body : others) body->CorrectToBone();
-    for (const auto& character : m_characters) character->GetModel().ApplyPhysicsToBones();
+    ForEachCharacter([](CCharacter& character) { character.GetModel().ApplyPhysicsToBones(); });
     for (CPolyRigidBody* body : others) body->ApplyPhysicsToBones();
 }
 

@@ -24,6 +24,9 @@ class CGraph;
 namespace sound {
 class CSoundDevice;
 }
+namespace thread {
+class CWorkerPool;
+}
 
 class CCharacterManager {
 public:
@@ -31,6 +34,10 @@ public:
     static constexpr float kAddSpacing = 1.25f;
 
     explicit CCharacterManager(bullet::CBullet& world) : m_world(world) {}
+    // The threads that share the characters' animation steps and their bones' update after the
+    // physics; none (the default) runs them on the calling thread. Each character is stepped by
+    // one thread, so the result does not depend on how many there are.
+    void SetWorkerPool(thread::CWorkerPool* pool) { m_pool = pool; }
     virtual ~CCharacterManager();
     CCharacterManager(const CCharacterManager&) = delete;
     CCharacterManager& operator=(const CCharacterManager&) = delete;
@@ -87,7 +94,12 @@ private:
     void ShareMusic(int index);
     void ApplyMotionSync();
 
+    // Calls body(character) for every character, on the pool's threads when there is one.
+    template <typename Body>
+    void ForEachCharacter(Body body);
+
     bullet::CBullet& m_world;
+    thread::CWorkerPool* m_pool = nullptr;
     std::vector<std::unique_ptr<CCharacter>> m_characters;
     int m_currentIndex = 0;
     std::string m_errorText;
