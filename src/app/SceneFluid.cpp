@@ -125,25 +125,21 @@ bool CSceneFluid::Composite(const geometry::SMatrix4& projection, graph::CTextur
 void CSceneFluid::GatherColliders(const CCharacterManager* characters,
                                   std::vector<geometry::SMatrix4>& colliders)
 {
+    // Read from the bodies in place: the list keeps its storage, so a frame allocates nothing.
     colliders.clear();
-    std::vector<geometry::SMatrix4> transforms;
     for (size_t i = 0; characters != nullptr && i < characters->GetCount(); ++i) {
         CCharacter* character = characters->GetCharacter(static_cast<int>(i));
         if (character == nullptr || !character->GetModel().IsLoaded()) continue;
         const CPolyObject& model = character->GetModel();
-        const CPolyRigidBody& bodies = character->GetRigidBody();
-        const std::vector<SPolyRigidShape> shapes = bodies.GetRigidShapes();
-        bodies.GetRigidTransforms(transforms);
         // The bodies lie in the world with the model's placement; the drawing scale is applied
         // about the model's origin, as the model is drawn: placement⁻¹ × world.
         const geometry::SMatrix4 scaling =
             geometry::Multiply(geometry::Inverse(model.GetPlacement()), model.GetWorldMatrix());
-        const size_t count = std::min(shapes.size(), transforms.size());
-        for (size_t k = 0; k < count; ++k) {
+        for (const auto& rigid : character->GetRigidBody().GetRigids()) {
             const auto shape =
-                static_cast<fluid::CFluidCSView::EColliderShape>(std::min<int>(shapes[k].shape, 2));
+                static_cast<fluid::CFluidCSView::EColliderShape>(std::min<int>(rigid->shape, 2));
             colliders.push_back(fluid::CFluidCSView::MakeCollider(
-                shape, shapes[k].size, geometry::Multiply(transforms[k], scaling)));
+                shape, rigid->size, geometry::Multiply(rigid->GetTransform(), scaling)));
         }
     }
 }

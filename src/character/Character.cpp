@@ -93,7 +93,10 @@ void CCharacter::UpdateSkirt(const geometry::SVector3& head, const geometry::SVe
 
 bool CCharacter::DrawInteractionMarkers(const SPolyDrawPass& pass, graph::CGraph& graph) const
 {
-    if (!m_model.IsLoaded() || !pass.debugViews.isInteractionMarkerOn) return true;
+    if (!m_model.IsLoaded() || !pass.debugViews.isInteractionMarkerOn ||
+        !CPolyDebugViews::ShowsOverlay(pass)) {
+        return true;
+    }
     return CPolyDebugViews::DrawOverlay(pass, graph,
                                         [&] { return m_skirt.DrawMarkers(pass, graph); });
 }

@@ -59,15 +59,14 @@ bool C3DShaderManager::Select(const CShaderParam& param, const std::vector<int32
     m_current = loaded->second.get();
     if (!m_current->GetShader().Bind()) return false;
 
-    SLayoutKey layoutKey(normalised, codes);
-    auto layout = m_layouts.find(layoutKey);
+    auto layout = m_layouts.find(SLayoutView{normalised, codes});
     if (layout == m_layouts.end()) {
         auto created = std::make_unique<CInputLayout>(&graph);
         const std::vector<uint8_t>& bytecode = m_current->GetShader().GetVertexBytecode();
         if (!created->Create(codes, bytecode.data(), static_cast<uint32_t>(bytecode.size()))) {
             return false;
         }
-        layout = m_layouts.emplace(std::move(layoutKey), std::move(created)).first;
+        layout = m_layouts.emplace(SLayoutKey{normalised, codes}, std::move(created)).first;
     }
     return layout->second->Bind();
 }

@@ -39,12 +39,31 @@ private:
         int32_t vertexOffset, vertexStoredSize, vertexSize;
         int32_t pixelOffset, pixelStoredSize, pixelSize;
     };
-    using SLayoutKey = std::pair<CShaderParam, std::vector<int32_t>>;
+    // Input layouts by shader and vertex codes; looked up through a view of the codes, so that
+    // selecting a known pair copies nothing.
+    struct SLayoutKey {
+        CShaderParam param;
+        std::vector<int32_t> codes;
+    };
+    struct SLayoutView {
+        const CShaderParam& param;
+        const std::vector<int32_t>& codes;
+    };
+    struct SLayoutLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const
+        {
+            if (a.param < b.param) return true;
+            if (b.param < a.param) return false;
+            return a.codes < b.codes;
+        }
+    };
 
     CShaderFile m_file;
     std::map<int32_t, SEntry> m_directory;
     std::map<CShaderParam, std::unique_ptr<C3DShader>> m_shaders;
-    std::map<SLayoutKey, std::unique_ptr<CInputLayout>> m_layouts;
+    std::map<SLayoutKey, std::unique_ptr<CInputLayout>, SLayoutLess> m_layouts;
     C3DShader* m_current = nullptr;
 };
 

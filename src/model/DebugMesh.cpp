@@ -12,6 +12,7 @@
 #include "graph/VertexBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -25,16 +26,19 @@ static_assert(sizeof(SDebugVertex) == 32);
 // Lines have no surface; any normal of unit length keeps the layout's values finite.
 constexpr geometry::SVector3 kLineNormal{0.0f, 1.0f, 0.0f};
 
-std::vector<SDebugVertex> MakeVertices(const std::vector<geometry::SVector3>& positions,
-                                       const std::vector<geometry::SVector3>* normals)
+constexpr size_t kVertexFloats = sizeof(SDebugVertex) / sizeof(float);
+
+// Into `vertices` (SDebugVertex after SDebugVertex), whose storage is kept from call to call.
+void MakeVertices(const std::vector<geometry::SVector3>& positions,
+                  const std::vector<geometry::SVector3>* normals, std::vector<float>& vertices)
 {
-    std::vector<SDebugVertex> vertices(positions.size());
+    vertices.resize(positions.size() * kVertexFloats);
     for (size_t i = 0; i < positions.size(); ++i) {
         const geometry::SVector3& p = positions[i];
         const geometry::SVector3& n = normals != nullptr ? (*normals)[i] : kLineNormal;
-        vertices[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {0.0f, 0.0f}};
+        const SDebugVertex vertex = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {0.0f, 0.0f}};
+        std::memcpy(&vertices[i * kVertexFloats], &vertex, sizeof(vertex));
     }
-    return vertices;
 }
 
 }  // namespace
@@ -60,10 +64,10 @@ bool CDebugMesh::CreateLines(const std::vector<geometry::SVector3>& points, bool
 {
     Release();
     if (points.empty() || points.size() % 2 != 0) return false;
-    const std::vector<SDebugVertex> vertices = MakeVertices(points, nullptr);
+    MakeVertices(points, nullptr, m_vertexData);
     m_vertices = std::make_unique<graph::CVertexBuffer>(&graph);
-    if (!m_vertices->Create(sizeof(SDebugVertex), dynamic, vertices.data(),
-                            static_cast<uint32_t>(vertices.size() * sizeof(SDebugVertex)))) {
+    if (!m_vertices->Create(sizeof(SDebugVertex), dynamic, m_vertexData.data(),
+                            static_cast<uint32_t>(m_vertexData.size() * sizeof(float)))) {
         Release();
         return false;
     }
@@ -83,11 +87,12 @@ bool CDebugMesh::CreateTriangles(const std::vector<geometry::SVector3>& position
     const bool isInRange = std::all_of(indices.begin(), indices.end(),
                                        [&](uint32_t index) { return index < positions.size(); });
     if (!isInRange) return false;
-    const std::vector<SDebugVertex> vertices = MakeVertices(positions, &normals);
+    std::vector<float> vertices;
+    MakeVertices(positions, &normals, vertices);
     m_vertices = std::make_unique<graph::CVertexBuffer>(&graph);
     m_indices = std::make_unique<graph::CIndexBuffer>(&graph);
     if (!m_vertices->Create(sizeof(SDebugVertex), false, vertices.data(),
-                            static_cast<uint32_t>(vertices.size() * sizeof(SDebugVertex))) ||
+                            static_cast<uint32_t>(vertices.size() * sizeof(float))) ||
         !m_indices->Create(indices.data(), static_cast<uint32_t>(indices.size() * 4))) {
         Release();
         return false;
@@ -99,9 +104,9 @@ bool CDebugMesh::CreateTriangles(const std::vector<geometry::SVector3>& position
 bool CDebugMesh::UpdateLines(const std::vector<geometry::SVector3>& points)
 {
     if (m_vertices == nullptr || m_indices != nullptr || points.size() != m_count) return false;
-    const std::vector<SDebugVertex> vertices = MakeVertices(points, nullptr);
-    return m_vertices->Update(vertices.data(),
-                              static_cast<uint32_t>(vertices.size() * sizeof(SDebugVertex)));
+    MakeVertices(points, nullptr, m_vertexData);
+    return m_vertices->Update(m_vertexData.data(),
+                              static_cast<uint32_t>(m_vertexData.size() * sizeof(float)));
 }
 
 bool CDebugMesh::Draw(const SPolyDrawPass& pass, const geometry::SMatrix4& world,

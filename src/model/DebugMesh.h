@@ -50,4 +50,5 @@ private:
     std::unique_ptr<graph::CVertexBuffer> m_vertices;
     std::unique_ptr<graph::CIndexBuffer> m_indices;  // triangles only
     uint32_t m_count = 0;                            // points of lines, indices of triangles
+    std::vector<float> m_vertexData;                 // the lines' vertices, kept for their updates
 };

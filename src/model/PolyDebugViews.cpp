@@ -63,14 +63,17 @@ bool CPolyDebugViews::Update(const CPolySkeleton& skeleton, const IPolyPhysics* 
     return m_boneObject == nullptr || m_boneObject->Update(skeleton);
 }
 
+bool CPolyDebugViews::ShowsOverlay(const SPolyDrawPass& pass)
+{
+    return pass.debugViews.IsAnyOn() && pass.pass == EPolyPass::Colour && pass.translucent == 1 &&
+           pass.renderParam != nullptr && pass.renderParam->waterPass == 0 &&
+           pass.renderParam->reflectionPass == 0;
+}
+
 bool CPolyDebugViews::DrawOverlay(const SPolyDrawPass& pass, graph::CGraph& graph,
                                   const std::function<bool()>& draw)
 {
-    if (!pass.debugViews.IsAnyOn() || pass.pass != EPolyPass::Colour || pass.translucent != 1 ||
-        pass.renderParam == nullptr || pass.renderParam->waterPass != 0 ||
-        pass.renderParam->reflectionPass != 0) {
-        return true;
-    }
+    if (!ShowsOverlay(pass)) return true;
     const int blendMode = graph.GetBlendMode();
     graph.SetBlendMode(1);
     graph.SetDepthStencilState(false, false);
@@ -83,7 +86,9 @@ bool CPolyDebugViews::DrawOverlay(const SPolyDrawPass& pass, graph::CGraph& grap
 bool CPolyDebugViews::Draw(const SPolyDrawPass& pass, const geometry::SMatrix4& world,
                            graph::CGraph& graph)
 {
-    return DrawOverlay(pass, graph, [&] { return DrawViews(pass, world, graph); });
+    // The check comes first so that a frame without debug views makes no function object.
+    return !ShowsOverlay(pass) ||
+           DrawOverlay(pass, graph, [&] { return DrawViews(pass, world, graph); });
 }
 
 bool CPolyDebugViews::DrawViews(const SPolyDrawPass& pass, const geometry::SMatrix4& world,

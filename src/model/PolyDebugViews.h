@@ -67,6 +67,8 @@ public:
     // without the depth test; true when the pass shows none.
     static bool DrawOverlay(const SPolyDrawPass& pass, graph::CGraph& graph,
                             const std::function<bool()>& draw);
+    // Whether DrawOverlay would draw in this pass.
+    static bool ShowsOverlay(const SPolyDrawPass& pass);
 
     const CBoneObject* GetBoneObject() const { return m_boneObject.get(); }
     const std::vector<std::unique_ptr<CRigidObject>>& GetRigidObjects() const
