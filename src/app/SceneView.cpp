@@ -2,6 +2,7 @@
 
 #include "app/FramePasses.h"
 #include "app/SceneFluid.h"
+#include "app/SceneScript.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "app/Viewer.h"
@@ -392,6 +393,8 @@ void CSceneView::LoadFileLists()
 void CSceneView::Shutdown()
 {
     // Reverse order of creation; the frame's targets and passes came with the shader manager.
+    // The script goes first: its thread acts on the characters and speaks on the device.
+    m_script.reset();
     m_loadingIcon.reset();
     m_field.reset();
     m_fieldRigidBody.reset();
@@ -545,7 +548,8 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     if (m_characterManager) {
         m_characterManager->UpdateMorphWeights();
         m_characterManager->UpdateMotionTime(milliseconds);
-        // The character script's tick joins with the script runtime.
+        // The running script's main-thread call and the mouth of its character's voice.
+        if (m_script) m_script->Update();
         m_characterManager->UpdateAnimation(milliseconds, m_morphingMode);
     }
     if (m_config.useCameraMotion) UpdateCameraMotion(milliseconds);
@@ -1202,6 +1206,26 @@ void CSceneView::OnSpeechResult(std::string_view text)
 {
     m_speechText = std::string(text);
     if (m_speechSprite) m_speechSprite->SetText(0, 0, 48, m_speechText);
+    if (m_script) m_script->OnRecognized(text);
+}
+
+bool CSceneView::StartScript(std::string_view name)
+{
+    if (!m_script) m_script = std::make_unique<CSceneScript>(*this);
+    return m_script->Start(name, m_window);
+}
+
+void CSceneView::LoadScriptCharacter(std::string_view path)
+{
+    const int32_t current = m_characterManager ? m_characterManager->GetCurrentIndex() : 0;
+    LoadCharacterModel(current, path, false);
+    const CCharacter* character = GetSelectedCharacter();
+    if (character != nullptr && character->GetModel().IsLoaded() &&
+        character->GetModel().GetPath() == path) {
+        m_recentLists[kRecentModel].PushFront(path);
+    } else {
+        m_recentLists[kRecentModel].Remove(path);
+    }
 }
 
 // Showing text -----------------------------------------------------------------------------

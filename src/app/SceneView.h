@@ -36,6 +36,7 @@ class CPolyMotion;
 class CPolyObject;
 class CPolyRigidBody;
 class CSceneFluid;
+class CSceneScript;
 class CTextSprite;
 class IVRDevice;
 
@@ -172,7 +173,15 @@ public:
     // Seconds from the start to the end of the longest motion, camera motion or music loaded
     // (a motion's music counted from the motion's sound offset); 0 when nothing is loaded.
     double GetContentSeconds() const;
+    // The recogniser's final text: shown on screen and given to the running script.
     void OnSpeechResult(std::string_view text);
+    // Runs the character script of "UserFile\Script\<name>" on the first character, with the
+    // speech recogniser listening; an empty name stops the running script.
+    bool StartScript(std::string_view name);
+    // A script's "LoadChara": the model into the selected character; the recent model list
+    // gains the file when it loads and loses it when it does not.
+    void LoadScriptCharacter(std::string_view path);
+    const CSceneScript* GetScript() const { return m_script.get(); }
 
     // The notification is fully visible for a second and fades out during the next.
     bool ShowNotification(std::string_view text);
@@ -243,6 +252,7 @@ public:
     void AddToMenuFileList(EMenuFileKind kind, bool isFavorite, std::string_view path) override;
     void RemoveFromMenuFileList(EMenuFileKind kind, bool isFavorite,
                                 std::string_view path) override;
+    bool StartMenuScript(std::string_view name) override { return StartScript(name); }
 
     // ISceneFileTarget.
     SSceneVector GetHeadOffset() override;
@@ -459,6 +469,8 @@ private:
     SDebugViewSwitches m_debugViews;
     // Keys, buttons and the operation modes.
     std::unique_ptr<CSceneCommands> m_commands;
+    // Character scripts; made on the first start.
+    std::unique_ptr<CSceneScript> m_script;
     joypad::CJoypadCustomize m_joypadCustomize;
     bool m_isShadowMapPreviewOn = false;
 };
