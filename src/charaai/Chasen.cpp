@@ -23,6 +23,7 @@ bool CChasen::Parse(std::string_view text, std::string& output) const
     if (analyser == nullptr) return false;
     const std::string zeroTerminated(text);
     CStringWrapper result;
+    std::lock_guard lock(m_parseMutex);
     if (!analyser->Parse(zeroTerminated.c_str(), &result)) return false;
     output = result.GetText();
     return true;

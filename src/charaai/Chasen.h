@@ -6,6 +6,7 @@
 #include "charaai/SpeechInterfaces.h"
 #include "charaai/SpeechModule.h"
 
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,17 @@ public:
     void Unload() { m_module.Unload(); }
     bool IsLoaded() const { return m_module.Get() != nullptr; }
 
-    // The analyser's output for the text; false without a module or when the parse fails.
+    // The analyser's output for the text; false without a module or when the parse fails. Any
+    // thread; Load and Unload only while no other thread parses.
     bool Parse(std::string_view text, std::string& output) const;
     // The text cut into words; false as for Parse.
     bool ParseSentence(std::string_view text, SSentence& sentence) const;
 
 private:
     CSpeechModule<IZiboMeCab> m_module;
+    // The main thread parses recognised sentences while the script thread parses what it says;
+    // the analyser takes one text at a time.
+    mutable std::mutex m_parseMutex;
 };
 
 }  // namespace charaai

@@ -122,9 +122,13 @@ bool CDoll::WaitInCall(int32_t call)
                                kIdleMilliseconds)) {
             case EScriptSignal::Quit:
                 return false;
-            case EScriptSignal::CallPerformed:
+            case EScriptSignal::CallPerformed: {
+                // Cleared only once the machine stands past the call, so that no frame sees the
+                // same call pending and unperformed.
+                const bool isCompleted = m_vm.CompleteSystemCall();
                 m_isCallPerformed = false;
-                return m_vm.CompleteSystemCall();
+                return isCompleted;
+            }
             default:
                 break;
         }
@@ -200,12 +204,16 @@ float CDoll::NextRandom()
 
 void CDoll::Talk(std::string_view text)
 {
+    // The vowels are in place before the voice starts, so the mouth follows from its first
+    // frame.
     std::vector<ELipSyncVowel> vowels;
-    if (m_talkBuffer.Speak(text, m_soundDevice)) {
+    const bool isMade = m_talkBuffer.Create(text, m_soundDevice);
+    if (isMade) {
         m_lipSync.Build(text, m_chasen, m_vowelTable);
         vowels = m_lipSync.GetVowels();
     }
     m_sharedVowels.Set(vowels);
+    if (isMade) m_talkBuffer.Play();
     TraceLine("%.*s\n", static_cast<int>(text.size()), text.data());
 }
 

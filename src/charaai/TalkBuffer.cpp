@@ -42,7 +42,7 @@ void CTalkBuffer::Unload()
     m_module.Unload();
 }
 
-bool CTalkBuffer::Speak(std::string_view text, sound::CSoundDevice* device)
+bool CTalkBuffer::Create(std::string_view text, sound::CSoundDevice* device)
 {
     ResetVoice();
     IZiboJTalk* synthesiser = m_module.Get();
@@ -50,8 +50,7 @@ bool CTalkBuffer::Speak(std::string_view text, sound::CSoundDevice* device)
     const std::string zeroTerminated(text);
     if (!synthesiser->Synthesize(zeroTerminated.c_str())) return false;
     const int16_t* wave = synthesiser->GetWaveData();
-    const uint32_t bytes = synthesiser->GetWaveSize();
-    const uint32_t frames = bytes / 2;
+    const uint32_t frames = synthesiser->GetWaveSize() / 2;
     auto voice = std::make_unique<sound::CSoundBuffer>();
     const bool isMade =
         wave != nullptr && frames > 0 && voice->Create(1, kSampleRate, frames, false, *device) &&
@@ -59,12 +58,18 @@ bool CTalkBuffer::Speak(std::string_view text, sound::CSoundDevice* device)
     synthesiser->ReleaseWaveData();
     if (!isMade) return false;
     m_voice = std::move(voice);
+    m_voiceLength = static_cast<int32_t>(static_cast<uint64_t>(frames) * 1000 / kSampleRate);
+    return true;
+}
+
+void CTalkBuffer::Play()
+{
+    if (!m_voice) return;
     m_voice->Play();
     // The start is published before the length, so a frame that sees the new length sees its
     // start too.
     m_startTime = thread::GetLatchedTime();
-    m_length = static_cast<int32_t>(static_cast<uint64_t>(frames) * 1000 / kSampleRate);
-    return true;
+    m_length = m_voiceLength;
 }
 
 }  // namespace charaai

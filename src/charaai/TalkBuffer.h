@@ -32,9 +32,11 @@ public:
     // Stops and releases the voice and the module.
     void Unload();
 
-    // Synthesises the text into a new voice on the device and starts it; the utterance length
-    // and start are published. False (length 0, nothing heard) when synthesis or the voice fails.
-    bool Speak(std::string_view text, sound::CSoundDevice* device);
+    // Synthesises the text into a new voice on the device, replacing the last one, which stops
+    // (length 0). False when synthesis or the voice fails: then nothing is heard.
+    bool Create(std::string_view text, sound::CSoundDevice* device);
+    // Starts the voice made by Create, and publishes the utterance's start and length.
+    void Play();
 
     // Milliseconds; 0 when nothing is spoken.
     int32_t GetLength() const { return m_length.load(); }
@@ -44,6 +46,8 @@ public:
 
 private:
     void ResetVoice();
+
+    int32_t m_voiceLength = 0;  // of the voice made by Create, milliseconds
 
     std::unique_ptr<sound::CSoundBuffer> m_voice;
     CSpeechModule<IZiboJTalk> m_module;

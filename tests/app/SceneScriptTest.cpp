@@ -438,37 +438,51 @@ TEST_F(SceneSpeechTest, ASpokenSentenceIsAnsweredAloudWithMovingLips)
     ASSERT_TRUE(m_scene.LoadCharacterModel(0, kGenePath, false));
     CCharacter& character = *m_scene.GetCharacterManager()->GetCharacter(0);
     ASSERT_TRUE(character.GetModel().IsLoaded());
-    WriteScript(m_folder, "answer", "Start() { }\nOnTalk() { @Talk(\"こんにちは\"); }");
+    // "OnIdle" keeps the script running until the sentence comes.
+    WriteScript(m_folder, "answer",
+                "Start() { }\nOnIdle() { }\nOnTalk() { @Talk(\"おかしいな、こんにちは\"); }");
     ASSERT_TRUE(m_scene.StartScript("answer"));
     ASSERT_TRUE(RunFrames(
         m_scene, m_keys, [&] { return !heard.empty(); }, 60.0, 1.0 / 30))
         << "nothing recognised";
     EXPECT_EQ(m_scene.GetSpeechText(), heard.front());
-    ASSERT_TRUE(RunFrames(
-        m_scene, m_keys, [&] { return Doll()->GetTalkBuffer().GetLength() > 0; }, 20.0, 1.0 / 30));
+    // The scene's update alone runs from here, often enough to see every vowel's slot.
+    const auto answerDue = Clock::now() + std::chrono::seconds(20);
+    while (Doll()->GetTalkBuffer().GetLength() <= 0 && Clock::now() < answerDue) {
+        ASSERT_TRUE(m_scene.Update(0.01, m_keys, nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_GT(Doll()->GetTalkBuffer().GetLength(), 0);
 
-    // こんにちは is read コンニチハ: the mouth goes through お, い and あ while the voice plays.
+    // The answer is read オカシイナ、コンニチハ: the mouth goes through お, あ and い, never う or
+    // え, while the voice plays.
     std::map<std::string, float> largest;
-    std::vector<float> stereo(4800 * 2);
+    std::vector<float> stereo(480 * 2);
     float loudest = 0.0f;
-    RunFrames(
-        m_scene, m_keys,
-        [&] {
-            if (m_scene.RenderSound(stereo.data(), 4800)) {
-                for (float sample : stereo) loudest = std::max(loudest, std::fabs(sample));
-            }
-            for (const SMorphWeightEntry& entry :
-                 character.GetModel().GetMorphWeights().GetWeightList()) {
-                largest[entry.name] = std::max(largest[entry.name], entry.weight);
-            }
-            return false;
-        },
-        Doll()->GetTalkBuffer().GetLength() / 1000.0 + 0.5, 1.0 / 30);
+    const auto end =
+        Clock::now() + std::chrono::milliseconds(Doll()->GetTalkBuffer().GetLength() + 300);
+    while (Clock::now() < end) {
+        ASSERT_TRUE(m_scene.Update(0.01, m_keys, nullptr));
+        if (m_scene.RenderSound(stereo.data(), 480)) {
+            for (float sample : stereo) loudest = std::max(loudest, std::fabs(sample));
+        }
+        for (const SMorphWeightEntry& entry :
+             character.GetModel().GetMorphWeights().GetWeightList()) {
+            largest[entry.name] = std::max(largest[entry.name], entry.weight);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_GT(loudest, 0.05f);
-    EXPECT_GT(largest[Sjis("お")], 0.5f);
-    EXPECT_GT(largest[Sjis("い")], 0.5f);
-    EXPECT_GT(largest[Sjis("あ")], 0.5f);
+    // Only the vowel morphs the model has can move, and every one of them must have.
+    int moved = 0;
+    for (const char* vowel : {"お", "い", "あ"}) {
+        if (character.GetModel().GetMorphList().FindByName(Sjis(vowel)).empty()) continue;
+        EXPECT_GT(largest[Sjis(vowel)], 0.5f) << vowel;
+        ++moved;
+    }
+    EXPECT_GE(moved, 2);
     EXPECT_EQ(largest[Sjis("う")], 0.0f);
+    EXPECT_EQ(largest[Sjis("え")], 0.0f);
 }
 
 }  // namespace
