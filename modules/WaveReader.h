@@ -9,7 +9,13 @@
 
 namespace zibomodule {
 
-// False for anything but an uncompressed 16-bit WAVE with 1 or more channels.
+// Rates outside these bounds are refused: resampling a file that claims a few samples per second
+// would multiply its length.
+constexpr uint32_t kMinimumWaveRate = 4000;
+constexpr uint32_t kMaximumWaveRate = 384000;
+
+// False for anything but an uncompressed 16-bit WAVE with 1 or more channels and a rate within
+// the bounds.
 inline bool ReadWaveMono(const uint8_t* bytes, size_t size, std::vector<int16_t>& samples,
                          uint32_t& sampleRate)
 {
@@ -33,7 +39,10 @@ inline bool ReadWaveMono(const uint8_t* bytes, size_t size, std::vector<int16_t>
             sampleRate = read32(body + 4);
             bits = read16(body + 14);
         } else if (std::memcmp(bytes + at, "data", 4) == 0) {
-            if (channels == 0 || bits != 16 || sampleRate == 0) return false;
+            if (channels == 0 || bits != 16 || sampleRate < kMinimumWaveRate ||
+                sampleRate > kMaximumWaveRate) {
+                return false;
+            }
             const size_t frames = length / (2 * channels);
             samples.resize(frames);
             for (size_t frame = 0; frame < frames; ++frame) {
