@@ -548,8 +548,10 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     if (m_characterManager) {
         m_characterManager->UpdateMorphWeights();
         m_characterManager->UpdateMotionTime(milliseconds);
-        // The running script's main-thread call and the mouth of its character's voice.
+        // The running script's main-thread call and the mouth of its character's voice, and the
+        // mouths of the characters' recorded voices.
         if (m_script) m_script->Update();
+        m_voiceMouth.Update(*m_characterManager);
         m_characterManager->UpdateAnimation(milliseconds, m_morphingMode);
     }
     if (m_config.useCameraMotion) UpdateCameraMotion(milliseconds);
@@ -984,20 +986,22 @@ bool CSceneView::LoadVoice(std::string_view path)
     if (path.empty()) {
         if (character->GetVoice() != nullptr) character->GetVoice()->Stop();
         character->SetVoice(nullptr);
+        m_voiceMouth.OnVoiceLoaded(*character, "");
         return true;
     }
     // The old voice stops whether or not the new one opens.
     if (character->GetVoice() != nullptr) character->GetVoice()->Stop();
     character->SetVoice(nullptr);
+    m_voiceMouth.OnVoiceLoaded(*character, "");
     auto voice = std::make_unique<sound::CSoundBuffer>();
     if (!voice->Open(path, true, *m_soundDevice)) {
         TraceLine("LoadVoice: %s\n", voice->GetError().c_str());
         voice->Release();
         return true;
     }
-    // The volume lip sync joins with the speech layer.
     voice->Play();
     character->SetVoice(std::move(voice), path);
+    m_voiceMouth.OnVoiceLoaded(*character, path);
     character->UpdateVoicePosition(*m_soundDevice);
     m_recentLists[kRecentVoice].PushFront(path);
     return true;

@@ -11,6 +11,7 @@
 #include "app/Projection.h"
 #include "app/RecentFileNameList.h"
 #include "app/SceneCommands.h"
+#include "app/SceneVoiceMouth.h"
 #include "foundation/MathTypes.h"
 #include "graph/Graph.h"
 #include "graph/RenderParam.h"
@@ -471,6 +472,7 @@ private:
     std::unique_ptr<CSceneCommands> m_commands;
     // Character scripts; made on the first start.
     std::unique_ptr<CSceneScript> m_script;
+    CSceneVoiceMouth m_voiceMouth;
     joypad::CJoypadCustomize m_joypadCustomize;
     bool m_isShadowMapPreviewOn = false;
 };
