@@ -2,6 +2,7 @@
 
 #include "app/FramePasses.h"
 #include "app/SceneFluid.h"
+#include "app/SceneScript.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "app/Viewer.h"
@@ -393,6 +394,8 @@ void CSceneView::LoadFileLists()
 void CSceneView::Shutdown()
 {
     // Reverse order of creation; the frame's targets and passes came with the shader manager.
+    // The script goes first: its thread acts on the characters and speaks on the device.
+    m_script.reset();
     m_loadingIcon.reset();
     m_field.reset();
     m_fieldRigidBody.reset();
@@ -546,7 +549,10 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     if (m_characterManager) {
         m_characterManager->UpdateMorphWeights();
         m_characterManager->UpdateMotionTime(milliseconds);
-        // The character script's tick joins with the script runtime.
+        // The running script's main-thread call and the mouth of its character's voice, and the
+        // mouths of the characters' recorded voices.
+        if (m_script) m_script->Update();
+        m_voiceMouth.Update(*m_characterManager);
         m_characterManager->UpdateAnimation(milliseconds, m_morphingMode);
     }
     if (m_config.useCameraMotion) UpdateCameraMotion(milliseconds);
@@ -981,20 +987,22 @@ bool CSceneView::LoadVoice(std::string_view path)
     if (path.empty()) {
         if (character->GetVoice() != nullptr) character->GetVoice()->Stop();
         character->SetVoice(nullptr);
+        m_voiceMouth.OnVoiceLoaded(*character, "");
         return true;
     }
     // The old voice stops whether or not the new one opens.
     if (character->GetVoice() != nullptr) character->GetVoice()->Stop();
     character->SetVoice(nullptr);
+    m_voiceMouth.OnVoiceLoaded(*character, "");
     auto voice = std::make_unique<sound::CSoundBuffer>();
     if (!voice->Open(path, true, *m_soundDevice)) {
         TraceLine("LoadVoice: %s\n", voice->GetError().c_str());
         voice->Release();
         return true;
     }
-    // The volume lip sync joins with the speech layer.
     voice->Play();
     character->SetVoice(std::move(voice), path);
+    m_voiceMouth.OnVoiceLoaded(*character, path);
     character->UpdateVoicePosition(*m_soundDevice);
     m_recentLists[kRecentVoice].PushFront(path);
     return true;
@@ -1203,6 +1211,26 @@ void CSceneView::OnSpeechResult(std::string_view text)
 {
     m_speechText = std::string(text);
     if (m_speechSprite) m_speechSprite->SetText(0, 0, 48, m_speechText);
+    if (m_script) m_script->OnRecognized(text);
+}
+
+bool CSceneView::StartScript(std::string_view name)
+{
+    if (!m_script) m_script = std::make_unique<CSceneScript>(*this);
+    return m_script->Start(name, m_window);
+}
+
+void CSceneView::LoadScriptCharacter(std::string_view path)
+{
+    const int32_t current = m_characterManager ? m_characterManager->GetCurrentIndex() : 0;
+    LoadCharacterModel(current, path, false);
+    const CCharacter* character = GetSelectedCharacter();
+    if (character != nullptr && character->GetModel().IsLoaded() &&
+        character->GetModel().GetPath() == path) {
+        m_recentLists[kRecentModel].PushFront(path);
+    } else {
+        m_recentLists[kRecentModel].Remove(path);
+    }
 }
 
 // Showing text -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "app/Projection.h"
 #include "app/RecentFileNameList.h"
 #include "app/SceneCommands.h"
+#include "app/SceneVoiceMouth.h"
 #include "foundation/MathTypes.h"
 #include "foundation/WorkerPool.h"
 #include "graph/Graph.h"
@@ -38,6 +39,7 @@ class CPolyMotion;
 class CPolyObject;
 class CPolyRigidBody;
 class CSceneFluid;
+class CSceneScript;
 class CTextSprite;
 class IVRDevice;
 
@@ -174,7 +176,15 @@ public:
     // Seconds from the start to the end of the longest motion, camera motion or music loaded
     // (a motion's music counted from the motion's sound offset); 0 when nothing is loaded.
     double GetContentSeconds() const;
+    // The recogniser's final text: shown on screen and given to the running script.
     void OnSpeechResult(std::string_view text);
+    // Runs the character script of "UserFile\Script\<name>" on the first character, with the
+    // speech recogniser listening; an empty name stops the running script.
+    bool StartScript(std::string_view name);
+    // A script's "LoadChara": the model into the selected character; the recent model list
+    // gains the file when it loads and loses it when it does not.
+    void LoadScriptCharacter(std::string_view path);
+    const CSceneScript* GetScript() const { return m_script.get(); }
 
     // The notification is fully visible for a second and fades out during the next.
     bool ShowNotification(std::string_view text);
@@ -247,6 +257,7 @@ public:
     void AddToMenuFileList(EMenuFileKind kind, bool isFavorite, std::string_view path) override;
     void RemoveFromMenuFileList(EMenuFileKind kind, bool isFavorite,
                                 std::string_view path) override;
+    bool StartMenuScript(std::string_view name) override { return StartScript(name); }
 
     // ISceneFileTarget.
     SSceneVector GetHeadOffset() override;
@@ -467,6 +478,9 @@ private:
     SDebugViewSwitches m_debugViews;
     // Keys, buttons and the operation modes.
     std::unique_ptr<CSceneCommands> m_commands;
+    // Character scripts; made on the first start.
+    std::unique_ptr<CSceneScript> m_script;
+    CSceneVoiceMouth m_voiceMouth;
     joypad::CJoypadCustomize m_joypadCustomize;
     bool m_isShadowMapPreviewOn = false;
 };

@@ -204,8 +204,11 @@ void CMainMenu::Enter()
     } else if (CCharacterPages::IsCharacterPage(m_page)) {
         if (m_characterPages.Enter(m_page, m_menu)) Close();
     } else if (m_page == menupage::kScripts) {
-        // Starting the chosen script waits for the character scripts.
+        const int32_t chosen = m_menu.GetSelected();
         Close();
+        if (chosen >= 0 && static_cast<size_t>(chosen) < m_scripts.size()) {
+            m_host.StartMenuScript(m_scripts[static_cast<size_t>(chosen)]);
+        }
     } else if (m_page == menupage::kCameraMaskDevice) {
         // Entry 0 is "none", then the devices in their numbering.
         SetSetting(EMenuSetting::HeadsetCameraMaskDevice,

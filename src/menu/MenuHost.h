@@ -189,4 +189,7 @@ public:
     virtual void AddToMenuFileList(EMenuFileKind kind, bool isFavorite, std::string_view path) = 0;
     virtual void RemoveFromMenuFileList(EMenuFileKind kind, bool isFavorite,
                                         std::string_view path) = 0;
+
+    // Runs the character script of the named folder of "UserFile\Script".
+    virtual bool StartMenuScript(std::string_view name) = 0;
 };

@@ -902,6 +902,17 @@ bool CPolyObject::SetMotion(std::string_view path, sound::CSoundDevice* soundDev
     return true;
 }
 
+bool CPolyObject::ChangeMotion(std::string_view name)
+{
+    CPolyMotion* motion = m_motionManager.Find(name);
+    if (motion == nullptr) return false;
+    m_currentMotion = motion;
+    m_currentMotion->SetTime(0.0);
+    m_currentMotion->SetPlaying(true);
+    StartMotionBlend();
+    return true;
+}
+
 void CPolyObject::StartMotionBlend()
 {
     m_skeleton.StartMotionBlend();

@@ -129,6 +129,9 @@ public:
     // motions are removed and GetErrorText holds the reader's text.
     bool SetMotion(std::string_view path, sound::CSoundDevice* soundDevice);
     void StartMotionBlend();
+    // The motion loaded under the name becomes current, playing from time 0, and the pose fades
+    // from the one the model had over 500 ms. False when there is no such motion.
+    bool ChangeMotion(std::string_view name);
     CPolyMotion* GetCurrentMotion() const { return m_currentMotion; }
     CMotionManager& GetMotionManager() { return m_motionManager; }
     const std::string& GetMotionPath() const { return m_motionPath; }

@@ -3,6 +3,7 @@
 #include "DemoCharacter.h"
 #include "DemoDance.h"
 #include "DemoMusic.h"
+#include "DemoScript.h"
 #include "DemoSong.h"
 #include "DemoStage.h"
 #include "DemoTexture.h"
@@ -49,7 +50,8 @@ bool CDemoContent::Write()
     CVMDWriter motion;
     CDemoDance(character.GetSkeleton(), song).Write(motion);
     CDemoMusic music(song);
-    if (!WriteFile(kMotionPath, motion.Write("オリ")) ||
+    const std::vector<uint8_t> dance = motion.Write("オリ");
+    if (!WriteFile(kMotionPath, dance) ||
         !WriteFile(kMusicPath, CWaveWriter().Write(CDemoMusic::kSampleRate, music.Render())) ||
         !WriteFile(std::string(kMotionFolder) + "ReadMe.txt",
                    WithByteOrderMark(CDemoCharacter::GetCredits()))) {
@@ -64,6 +66,12 @@ bool CDemoContent::Write()
         !WriteFile(kLoadingIconPath, stage.MakeRingDocument()) ||
         !WriteFile(kMenuItemPath, stage.MakeMenuItemDocument()) ||
         !WriteFile(kMenuArrowPath, stage.MakeMenuArrowDocument())) {
+        return false;
+    }
+    if (!WriteFile(std::string(CDemoScript::kFolder) + CDemoScript::kSourceName,
+                   CDemoScript::MakeSource()) ||
+        !WriteFile(std::string(CDemoScript::kFolder) + CDemoScript::kDanceName, dance) ||
+        !WriteFile(CDemoScript::kRecogniserSettingPath, CDemoScript::MakeRecogniserSetting())) {
         return false;
     }
     return WriteScene();

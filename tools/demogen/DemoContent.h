@@ -1,5 +1,6 @@
 // Writes the demo content into a program folder: the character with its textures and credits,
-// its dance with the music beside it, the default field and the loading icon.
+// its dance with the music beside it, the character script with the recogniser's configuration,
+// the default field and the loading icon.
 #pragma once
 
 #include "DemoTexture.h"
