@@ -147,8 +147,7 @@ void CLeapMotion::EvaluateFlick(CLeapHand& hand, float elapsedMilliseconds)
 }
 
 void CLeapMotion::UpdateHand(thread::CCriticalObject<CLeapHand>& tracked, CLeapHand& hand,
-                             float elapsedMilliseconds, const SVector3& handOffset,
-                             const geometry::SMatrix4& viewer)
+                             float elapsedMilliseconds, const SHandPlacement& placement)
 {
     CLeapHand latest = tracked.Get();
     // The flick and the palm's last world position carry over from frame to frame.
@@ -157,8 +156,7 @@ void CLeapMotion::UpdateHand(thread::CCriticalObject<CLeapHand>& tracked, CLeapH
     latest.previousWorldPalm = hand.previousWorldPalm;
     latest.palmVelocity = {};
     if (latest.isValid) {
-        const SVector3 worldPalm = geometry::TransformCoord(
-            latest.palmVectors[CLeapHand::kPalmPosition] + handOffset, viewer);
+        const SVector3 worldPalm = placement.ToWorld(latest.palmVectors[CLeapHand::kPalmPosition]);
         if (hand.isValid) latest.palmVelocity = worldPalm - hand.previousWorldPalm;
         latest.previousWorldPalm = worldPalm;
     }
@@ -179,10 +177,9 @@ bool CLeapMotion::Update(float elapsedMilliseconds, const SVector3& handOffset,
                          const geometry::SQuaternion& viewerRotation,
                          const SVector3& viewerPosition)
 {
-    const geometry::SMatrix4 viewer =
-        geometry::RotationTranslationMatrix(viewerRotation, viewerPosition);
-    UpdateHand(m_trackedLeft, m_leftHand, elapsedMilliseconds, handOffset, viewer);
-    UpdateHand(m_trackedRight, m_rightHand, elapsedMilliseconds, handOffset, viewer);
+    const SHandPlacement placement{handOffset, viewerRotation, viewerPosition};
+    UpdateHand(m_trackedLeft, m_leftHand, elapsedMilliseconds, placement);
+    UpdateHand(m_trackedRight, m_rightHand, elapsedMilliseconds, placement);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/CriticalObject.h"
 #include "foundation/MathTypes.h"
+#include "leapmotion/HandPlacement.h"
 #include "leapmotion/HandSource.h"
 #include "leapmotion/LeapHand.h"
 #include "leapmotion/TrackedFrame.h"
@@ -57,8 +58,7 @@ public:
 
 private:
     void UpdateHand(thread::CCriticalObject<CLeapHand>& tracked, CLeapHand& hand,
-                    float elapsedMilliseconds, const geometry::SVector3& handOffset,
-                    const geometry::SMatrix4& viewer);
+                    float elapsedMilliseconds, const SHandPlacement& placement);
 
     std::unique_ptr<IHandSource> m_source;
     bool m_isConnected = false;
