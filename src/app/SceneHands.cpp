@@ -6,14 +6,18 @@
 #include "character/PlayerBody.h"
 #include "foundation/TextConvert.h"
 #include "foundation/Trace.h"
+#include "graph/Surface.h"
 #include "leapmotion/LeapGrip.h"
 #include "leapmotion/LeapMotion.h"
 #include "leapmotion/LeapObject.h"
 #include "model/PolyObject.h"
 #include "model/PolySkeleton.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,17 @@ leapmotion::CLeapGrip::ELock ToGripLock(CSceneCommands::EGripLock lock)
 const leapmotion::CLeapBone& IndexTip(const CLeapHand& hand)
 {
     return hand.fingers[CLeapHand::kIndex].bones[CLeapFinger::kDistal];
+}
+
+// An IEEE half float's value (the probe's channels).
+float HalfToFloat(uint16_t half)
+{
+    const int exponent = (half >> 10) & 0x1f;
+    const int mantissa = half & 0x3ff;
+    const float sign = (half & 0x8000) != 0 ? -1.0f : 1.0f;
+    if (exponent == 0) return sign * std::ldexp(static_cast<float>(mantissa), -24);
+    if (exponent == 31) return mantissa == 0 ? sign * INFINITY : NAN;
+    return sign * std::ldexp(static_cast<float>(mantissa + 1024), exponent - 25);
 }
 
 // The rotation whose x, y and z axes are the rows given.
@@ -96,7 +111,8 @@ bool CSceneHands::Update(float elapsedMilliseconds, double sceneMilliseconds,
     if (!m_motion->Update(elapsedMilliseconds, handOffset, viewer.orientation, viewer.position)) {
         return false;
     }
-    if (m_object && !m_object->Update(m_placement, *m_motion)) return false;
+    UpdateContacts();
+    if (m_object && !m_object->Update(m_placement, *m_motion, m_corrections)) return false;
     FireFlicks();
     DragSelectedBone();
     PointAtBones(elapsedMilliseconds);
@@ -129,6 +145,41 @@ bool CSceneHands::MakePlayerHand(bool isLeft, SPlayerHand& player) const
         }
     }
     return true;
+}
+
+bool CSceneHands::IsProbeWanted() const
+{
+    return m_motion && m_view.GetConfig().handContact &&
+           (m_motion->GetHand(true).isValid || m_motion->GetHand(false).isValid);
+}
+
+void CSceneHands::SetProbe(const CSurface& image, const geometry::SMatrix4& view,
+                           const geometry::SMatrix4& projection, float farPlane,
+                           const geometry::SVector3& forward)
+{
+    const int32_t width = image.GetWidth();
+    const int32_t height = image.GetHeight();
+    std::vector<float> depths(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            uint16_t half = 0;
+            std::memcpy(&half, image.GetPixelAddress(x, y) + 3 * sizeof(uint16_t), sizeof half);
+            depths[static_cast<size_t>(y) * static_cast<size_t>(width) + x] = HalfToFloat(half);
+        }
+    }
+    m_contact.SetProbe(width, height, std::move(depths), view, geometry::Multiply(view, projection),
+                       farPlane, forward);
+}
+
+void CSceneHands::UpdateContacts()
+{
+    m_corrections = {};
+    if (!m_view.GetConfig().handContact) return;
+    for (bool isLeft : {true, false}) {
+        int contacts = 0;
+        m_corrections[isLeft ? 0 : 1] =
+            m_contact.Test(m_motion->GetHand(isLeft), m_placement, contacts);
+    }
 }
 
 void CSceneHands::FireFlicks()

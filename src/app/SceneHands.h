@@ -5,12 +5,15 @@
 
 #include "foundation/MathTypes.h"
 #include "leapmotion/BonePointing.h"
+#include "leapmotion/HandCollisionDetection.h"
 #include "leapmotion/HandPlacement.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
 class CSceneView;
+class CSurface;
 struct SPlayerHand;
 struct SViewerHead;
 
@@ -49,6 +52,17 @@ public:
     bool Update(float elapsedMilliseconds, double sceneMilliseconds, const SViewerHead& viewer,
                 const geometry::SVector3& handOffset);
 
+    // Whether the frame's drawing must read the probe back for the hands' contact: hand contact
+    // is configured and a hand is tracked.
+    bool IsProbeWanted() const;
+    // The probe image read back (four half floats a pixel, the view depth ÷ `farPlane` in the
+    // fourth), seen with `view` and `projection` from the viewer looking along `forward`.
+    void SetProbe(const CSurface& image, const geometry::SMatrix4& view,
+                  const geometry::SMatrix4& projection, float farPlane,
+                  const geometry::SVector3& forward);
+    // The last frame's push of each hand (left, right) out of the characters.
+    const std::array<geometry::SVector3, 2>& GetCorrections() const { return m_corrections; }
+
     // The player body's view of one tracked hand in the scene: false while the hand is not
     // tracked with all its fingers.
     bool MakePlayerHand(bool isLeft, SPlayerHand& hand) const;
@@ -59,6 +73,8 @@ public:
     const std::string& GetErrorText() const { return m_errorText; }
 
 private:
+    // Each hand's push out of the characters the probe saw, when hand contact is configured.
+    void UpdateContacts();
     void FireFlicks();
     void DragSelectedBone();
     void PointAtBones(float elapsedMilliseconds);
@@ -68,5 +84,7 @@ private:
     std::unique_ptr<leapmotion::CLeapObject> m_object;
     leapmotion::SHandPlacement m_placement;
     leapmotion::CBonePointing m_pointing;
+    leapmotion::CHandCollisionDetection m_contact;
+    std::array<geometry::SVector3, 2> m_corrections{};
     std::string m_errorText;
 };

@@ -789,8 +789,8 @@ bool CSceneView::Draw()
         scene.fluid = m_fluid.get();
         scene.fluidColliders = &m_fluidColliders;
     }
-    scene.isDepthProbeNeeded = scene.fluid != nullptr;
-    scene.isProbeReadBackNeeded = false;
+    scene.isProbeReadBackNeeded = m_hands && m_hands->IsProbeWanted();
+    scene.isDepthProbeNeeded = scene.fluid != nullptr || scene.isProbeReadBackNeeded;
     scene.shadowMapSizeLevel = m_config.shadowMapSizeLevel;
     scene.isShadowMapPreviewOn = m_isShadowMapPreviewOn;
     scene.isAmbientOcclusionOn = m_config.ambientOcclusion;
@@ -800,6 +800,11 @@ bool CSceneView::Draw()
         return DrawMenu(view, projection) && DrawTextSprites(projection);
     };
     if (!m_framePasses->Draw(scene)) return false;
+    if (scene.isProbeReadBackNeeded) {
+        const CProjection& probe = m_framePasses->GetProbeProjection();
+        m_hands->SetProbe(m_framePasses->GetProbeImage(), m_camera.GetViewMatrix(),
+                          probe.GetMatrix(), probe.GetFarPlane(), m_camera.GetForward());
+    }
     // 10. The eyes go to the headset; the window mirrors the left one.
     if (scene.vrDevice != nullptr && !m_vrDevice->Submit(*m_graph)) return false;
     // 11. Present without waiting for the vertical sync.

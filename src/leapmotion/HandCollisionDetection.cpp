@@ -40,6 +40,8 @@ float CHandCollisionDetection::GetDepthBehind(const geometry::SVector3& point) c
     }
     const float stored = m_depths[static_cast<size_t>(line) * static_cast<size_t>(m_width) +
                                   static_cast<size_t>(column)];
+    // Where the probe saw nothing it holds no depth: there is no surface to be behind.
+    if (!(stored > 0.0f)) return 0.0f;
     const float jointDepth = geometry::TransformCoord(point, m_view).z;
     const float difference = stored * m_depthScale - jointDepth;
     return std::isfinite(difference) && difference < 0.0f ? difference : 0.0f;

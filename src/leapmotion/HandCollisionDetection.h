@@ -17,7 +17,8 @@ class CHandCollisionDetection {
 public:
     virtual ~CHandCollisionDetection() = default;
 
-    // The probe image's first channel (view depth ÷ `depthScale`, row 0 at the top), the
+    // The probe image's depth channel (view depth ÷ `depthScale`, 0 where the probe saw
+    // nothing, row 0 at the top), the
     // probe's view and view-projection, and the direction it looks along (unit length).
     void SetProbe(int32_t width, int32_t height, std::vector<float> depths,
                   const geometry::SMatrix4& view, const geometry::SMatrix4& viewProjection,

@@ -15,12 +15,15 @@ bool CLeapObject::Create(bullet::CBullet& world)
     return true;
 }
 
-bool CLeapObject::Update(const SHandPlacement& placement, const CLeapMotion& motion)
+bool CLeapObject::Update(const SHandPlacement& placement, const CLeapMotion& motion,
+                         const std::array<geometry::SVector3, 2>& corrections)
 {
     for (CLeapHandObject* hand : {&m_left, &m_right}) {
         CLeapHand shown = motion.GetHand(hand->IsLeft());
         if (!m_isEnabled) shown.isValid = false;
-        if (!hand->Update(placement, shown)) return false;
+        SHandPlacement corrected = placement;
+        corrected.viewerPosition = placement.viewerPosition + corrections[hand->IsLeft() ? 0 : 1];
+        if (!hand->Update(corrected, shown)) return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "leapmotion/HandPlacement.h"
 #include "leapmotion/LeapHandObject.h"
 
+#include <array>
 #include <string>
 
 namespace bullet {
@@ -23,7 +24,9 @@ public:
     // Disabled, neither hand touches anything.
     void SetEnabled(bool isEnabled) { m_isEnabled = isEnabled; }
     bool IsEnabled() const { return m_isEnabled; }
-    bool Update(const SHandPlacement& placement, const CLeapMotion& motion);
+    // `corrections` (left, right) move each hand's bodies out of the characters.
+    bool Update(const SHandPlacement& placement, const CLeapMotion& motion,
+                const std::array<geometry::SVector3, 2>& corrections = {});
 
     const CLeapHandObject& GetHand(bool isLeft) const { return isLeft ? m_left : m_right; }
     const std::string& GetErrorText() const { return m_errorText; }

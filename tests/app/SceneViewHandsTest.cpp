@@ -286,3 +286,33 @@ TEST_F(SceneViewHandsTest, InTheLeapMotionModeTheMovementKeysMoveTheHandsNotTheC
     EXPECT_GT(after, before + 0.01f);
     EXPECT_EQ(geometry::Distance(m_scene.GetCamera().GetPosition(), camera), 0.0f);
 }
+
+TEST_F(SceneViewHandsTest, WithHandContactAHandInsideGeneIsPushedBackOutTowardsTheViewer)
+{
+    // The right hand held 12 cm behind the front of Gene's chest, and another time 40 cm in
+    // front of her: only the first touches.
+    const auto run = [&](float z, bool isContactOn) {
+        std::vector<STrackedFrame> frames;
+        const SVector3 viewer{0.0f, CSceneView::kDefaultEyeHeight, CSceneView::kCameraStartZ};
+        const SVector3 palm = ToTracker({0.0f, 1.15f, z}, viewer);
+        for (int frame = 1; frame <= 40; ++frame) {
+            frames.push_back(
+                STrackedFrame{FrameTime(frame), {MakeHand(false, palm, EShape::kOpen)}});
+        }
+        CConfig config;
+        config.handContact = isContactOn;
+        Start(frames, config);
+        EXPECT_EQ(geometry::Distance(m_scene.GetCamera().GetPosition(), viewer), 0.0f);
+        for (int frame = 0; frame < 8; ++frame) EXPECT_TRUE(FrameAfter(kFrameSeconds));
+        const SVector3 correction = m_scene.GetHands()->GetCorrections()[1];
+        m_scene.Shutdown();
+        return correction;
+    };
+    const SVector3 inside = run(0.02f, true);
+    // Back along the viewer's line of sight, by more than a centimetre.
+    EXPECT_LT(inside.z, -0.01f);
+    EXPECT_NEAR(inside.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(inside.y, 0.0f, 1e-4f);
+    EXPECT_EQ(geometry::Length(run(-0.5f, true)), 0.0f);
+    EXPECT_EQ(geometry::Length(run(0.02f, false)), 0.0f);
+}

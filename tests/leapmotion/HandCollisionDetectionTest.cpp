@@ -60,6 +60,14 @@ TEST(HandCollisionDetectionTest, AJointOutsideTheProbeImageMakesNoContact)
         EXPECT_EQ(geometry::Length(Push(probe, at, contacts)), 0.0f);
         EXPECT_EQ(contacts, 0);
     }
+    // Where the probe saw nothing (depth 0) there is nothing to be behind.
+    CHandCollisionDetection empty;
+    geometry::SMatrix4 projection;
+    projection.m[2][3] = 1.0f;
+    projection.m[3][3] = 0.0f;
+    empty.SetProbe(8, 8, std::vector<float>(64, 0.0f), {}, projection, 2.0f, {0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(geometry::Length(Push(empty, {0.0f, 0.0f, 1.2f}, contacts)), 0.0f);
+    EXPECT_EQ(contacts, 0);
     // An image that does not match its size is no image at all.
     CHandCollisionDetection broken;
     broken.SetProbe(8, 8, std::vector<float>(10, 0.5f), {}, {}, 2.0f, {0.0f, 0.0f, 1.0f});
