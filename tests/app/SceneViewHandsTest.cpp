@@ -316,3 +316,37 @@ TEST_F(SceneViewHandsTest, WithHandContactAHandInsideGeneIsPushedBackOutTowardsT
     EXPECT_EQ(geometry::Length(run(-0.5f, true)), 0.0f);
     EXPECT_EQ(geometry::Length(run(0.02f, false)), 0.0f);
 }
+
+TEST_F(SceneViewHandsTest, InABoneModeTheBonePointedAtForTwoSecondsIsSelected)
+{
+    // Gene's head bone where it stands before anything moves; the index fingertip (20 mm left
+    // of the palm and 80 mm up) held on it from the first frame.
+    Start({});
+    const CPolyBone* head = m_gene->GetModel().GetSkeleton().FindBone(Sjis("頭"));
+    ASSERT_NE(head, nullptr);
+    const SVector3 headAt = geometry::TransformCoord(head->worldMatrix.GetTranslation(),
+                                                     m_gene->GetModel().GetWorldMatrix());
+    const SVector3 tip = ToTracker(headAt, m_scene.GetCamera().GetPosition());
+    std::vector<STrackedFrame> frames;
+    for (int frame = 1; frame <= 80; ++frame) {
+        frames.push_back(
+            STrackedFrame{FrameTime(frame),
+                          {MakeHand(false, tip - SVector3{-20.0f, 80.0f, 0.0f}, EShape::kPoint)}});
+    }
+    m_scene.Shutdown();
+    Start(frames);
+    // O three times: the character bone rotate mode.
+    for (int i = 0; i < 3; ++i) m_scene.ExecuteKeyCommand('O');
+    ASSERT_EQ(m_scene.GetCommands().GetOperationMode(), CSceneCommands::kCharacterBoneRotate);
+    Steps(30);
+    EXPECT_EQ(m_scene.GetSelectedBone(), "");
+    const std::string waiting = text::Cp932ToUtf8(m_scene.GetNotificationText());
+    EXPECT_EQ(waiting.rfind("ボーン選択準備 [頭] ", 0), 0u) << waiting;
+    EXPECT_NE(waiting.find("秒経過"), std::string::npos) << waiting;
+    // The frame the hand first points is the candidate's; 2000 ms (60 frames) more select it,
+    // and the pause after it keeps the notification.
+    Steps(32);
+    EXPECT_EQ(m_scene.GetSelectedBone(), Sjis("頭"));
+    EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetNotificationText()),
+              "キャラクターボーン回転操作モード [頭]");
+}
