@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <thread>
 
 using handposes::EShape;
 using handposes::MakeHand;
@@ -228,4 +230,39 @@ TEST(LeapMotionTest, ASourceThatCannotOpenLeavesTheTrackerUnconnected)
     motion.Poll(100.0);
     motion.Update(10.0f, {}, {}, {});
     EXPECT_FALSE(motion.GetHand(false).isValid);
+}
+
+TEST(LeapMotionTest, AHandWrittenOnTheTrackersThreadIsAlwaysReadWhole)
+{
+    // The tracker's thread writes hands whose every point lies at x = k for k = 1, 2, ...;
+    // the main thread's copies never mix two of them.
+    CLeapMotion motion(false);
+    motion.SetMirroring(false);
+    std::atomic<bool> isDone = false;
+    std::thread tracker([&] {
+        for (int k = 1; k <= 2000; ++k) {
+            leapmotion::STrackedHand hand = MakeHand(false, {0, 0, 0}, EShape::kOpen);
+            hand.palmVectors[0] = {static_cast<float>(k), 0.0f, 0.0f};
+            for (auto& finger : hand.fingers) {
+                for (auto& bone : finger.bones) {
+                    bone.previousJoint.x = bone.nextJoint.x = static_cast<float>(k);
+                }
+            }
+            motion.OnFrame(Frame(static_cast<uint32_t>(k), {hand}));
+        }
+        isDone = true;
+    });
+    int mixed = 0;
+    while (!isDone) {
+        motion.Update(1.0f, {}, {}, {});
+        const CLeapHand& hand = motion.GetHand(false);
+        if (!hand.isValid) continue;
+        for (const auto& finger : hand.fingers) {
+            for (const auto& bone : finger.bones) {
+                if (bone.nextJoint.x != hand.palmVectors[0].x) ++mixed;
+            }
+        }
+    }
+    tracker.join();
+    EXPECT_EQ(mixed, 0);
 }
