@@ -2,36 +2,17 @@
 
 #include "vivehand/HandJointMap.h"
 
+#include "ScriptedRuntime.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using vivehand::CViveHand;
 using vivehand::SGestureResult;
+using test::CScriptedRuntime;
 
 namespace {
-
-// A runtime that answers with what the test put into it.
-class CScriptedRuntime : public vivehand::IGestureRuntime {
-public:
-    int32_t StartGestureDetection(const vivehand::SGestureOption& option) override
-    {
-        lastOption = option;
-        ++starts;
-        return startResult;
-    }
-    void GetGestureResult(std::vector<SGestureResult>& out, int32_t& index) override
-    {
-        out = results;
-        index = frameIndex;
-    }
-
-    int32_t startResult = 0;
-    int starts = 0;
-    vivehand::SGestureOption lastOption;
-    std::vector<SGestureResult> results;
-    int32_t frameIndex = -1;
-};
 
 SGestureResult Hand(bool isLeft, float x)
 {
