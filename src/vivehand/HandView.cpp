@@ -2,6 +2,10 @@
 
 #include "vivehand/ViveHand.h"
 
+#include "model/PolySkeleton.h"
+
+#include <cmath>
+
 namespace handobject {
 namespace {
 
@@ -55,12 +59,57 @@ bool CHandView::Create(bool textureFilter, graph::CGraph& graph)
 
 void CHandView::Update(const vivehand::CViveHand& hands)
 {
-    for (int hand : {kLeft, kRight}) {
+    for (EHand hand : {kLeft, kRight}) {
         const auto side = hand == kLeft ? vivehand::CViveHand::kLeft : vivehand::CViveHand::kRight;
-        m_isVisible[hand] = m_isCreated && hands.IsTracked(side);
-        if (!m_isVisible[hand]) continue;
-        m_models[hand].SetPlacement(HandFrame(hands.GetPoints(side), hand == kLeft));
+        SetHand(hand, hands.IsTracked(side) ? &hands.GetPoints(side) : nullptr);
     }
+}
+
+void CHandView::SetHand(EHand hand, const std::array<geometry::SVector3, vivehand::kJointCount>* points)
+{
+    m_isVisible[hand] = m_isCreated && points != nullptr;
+    if (m_isVisible[hand]) Pose(hand, *points);
+}
+
+// The palm's frame places the model; each finger bone then turns from its rest direction to
+// the tracked one, as seen in that frame, relative to the bone before it.
+void CHandView::Pose(EHand hand, const std::array<geometry::SVector3, vivehand::kJointCount>& points)
+{
+    CPolyObject& model = m_models[hand];
+    const SMatrix4 frame = HandFrame(points, hand == kLeft);
+    model.SetPlacement(frame);
+    const SMatrix4 toHand = geometry::InverseAffine(frame);
+    CPolySkeleton& skeleton = model.GetSkeleton();
+    for (int finger = 0; finger < 5; ++finger) {
+        SMatrix4 parentWorld;
+        for (int link = 0; link < 3; ++link) {
+            const int joint = 1 + finger * 4 + link;
+            const SVector3 rest = Normalize(skeleton.GetBone(joint + 1).bindPosition -
+                                            skeleton.GetBone(joint).bindPosition);
+            const SVector3 tracked =
+                Normalize(geometry::TransformCoord(points[joint + 1], toHand) -
+                          geometry::TransformCoord(points[joint], toHand));
+            const SVector3 axis = Cross(rest, tracked);
+            const float sine = Length(axis);
+            const float cosine = Dot(rest, tracked);
+            SMatrix4 world;
+            if (sine > 1e-6f) {
+                world = geometry::RotationMatrix(
+                    geometry::RotationAxis(axis * (1.0f / sine), std::atan2(sine, cosine)));
+            }
+            // world = local × parent's world; the parent's world is a rotation
+            SMatrix4 parentInverse;
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c) parentInverse.m[r][c] = parentWorld.m[c][r];
+            }
+            const SMatrix4 local = geometry::Multiply(world, parentInverse);
+            model.SetManualBonePose(skeleton.GetBone(joint).name,
+                                    geometry::Normalize(geometry::QuaternionFromMatrix(local)), {});
+            parentWorld = world;
+        }
+    }
+    model.Update(0.0f, CPolyObject::kMorphOff);
+    model.UpdateSkinningPalette();
 }
 
 bool CHandView::Draw(const SPolyDrawPass& pass, graph::CGraph& graph)

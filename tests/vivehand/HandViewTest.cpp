@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <unistd.h>
 
 using handobject::CHandView;
@@ -93,4 +95,35 @@ TEST_F(CHandViewTest, ATrackedHandPlacesItsModelOnItsJoints)
         // the palm's frame is squared up from the joints, so a finger may sit a little apart
         ExpectNear(geometry::TransformCoord(model, placement), turn(model), j == 0 ? 1e-5f : 0.02f);
     }
+}
+
+// The index finger bent down a quarter turn at its root: the model's index joints follow the
+// tracked ones, the middle finger stays straight.
+TEST_F(CHandViewTest, TheModelsFingersBendAlongTheTrackedJoints)
+{
+    CHandView view;
+    ASSERT_TRUE(view.Create(false, Graph())) << view.GetErrorText();
+    CPolyObject& right = const_cast<CPolyObject&>(view.GetModel(CHandView::kRight));
+    std::array<SVector3, vivehand::kJointCount> points;
+    for (int j = 0; j < vivehand::kJointCount; ++j) {
+        points[j] = right.GetSkeleton().GetBone(j).bindPosition;
+    }
+    // joints 6 to 8 turned about the index root's x axis: +z goes to −y, towards the palm
+    const SVector3 root = points[5];
+    for (int j = 6; j <= 8; ++j) {
+        const SVector3 d = points[j] - root;
+        points[j] = root + SVector3{d.x, -d.z, d.y};
+    }
+    view.SetHand(CHandView::kRight, &points);
+    ASSERT_TRUE(view.IsVisible(CHandView::kRight));
+    const auto inScene = [&](int j) {
+        return geometry::TransformCoord(right.GetSkeleton().GetBone(j).worldMatrix.GetTranslation(),
+                                        right.GetWorldMatrix());
+    };
+    for (int j : {5, 6, 7, 8, 12}) {
+        SCOPED_TRACE(j);
+        ExpectNear(inScene(j), points[j], 0.015f);
+    }
+    view.SetHand(CHandView::kRight, nullptr);
+    EXPECT_FALSE(view.IsVisible(CHandView::kRight));
 }
