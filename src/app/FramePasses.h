@@ -178,6 +178,7 @@ public:
     const CShadowCamera& GetShadowCamera() const { return m_shadowCamera; }
     // The probe as the previous frame drew it: 512 × 512 pixels of four half floats.
     const CSurface& GetProbeImage() const { return *m_probeImage; }
+    const CProjection& GetProbeProjection() const { return m_probeProjection; }
     // Whether this frame's shadow pass drew a map (false with shadows off or nothing to shadow).
     bool IsShadowMapDrawn() const { return m_isShadowMapDrawn; }
     int32_t GetShadowMapSizeLevel() const { return m_shadowMapSizeLevel; }

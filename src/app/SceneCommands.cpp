@@ -87,9 +87,9 @@ std::array<bool, CInputButton::kButtonCount> ReadVRButtons(const IVRDevice* devi
     return isDown;
 }
 
-// Hand tracking and the headset camera join with their devices; until then no hand source
-// and no headset camera image exist.
-bool IsLeapMotionConnected()
+// The hand sources deliver no camera images, and the headset camera joins with its device:
+// until then neither image exists.
+bool HasLeapMotionImages()
 {
     return false;
 }
@@ -223,7 +223,7 @@ void CSceneCommands::NotifySwitch(const char* nameUtf8, bool isOn)
 void CSceneCommands::NextOperationMode()
 {
     int next = (m_operationMode + 1) % kOperationModeCount;
-    if (next == kLeapMotionMove && !IsLeapMotionConnected()) next = kCameraMove;
+    if (next == kLeapMotionMove && !m_view.IsLeapMotionConnected()) next = kCameraMove;
     m_operationMode = static_cast<EOperationMode>(next);
     Notify(kOperationModeNames[m_operationMode]);
 }
@@ -231,7 +231,7 @@ void CSceneCommands::NextOperationMode()
 void CSceneCommands::SetOperationMode(EOperationMode mode)
 {
     if (mode < kCameraMove || mode >= kOperationModeCount) return;
-    if (mode == kLeapMotionMove && !IsLeapMotionConnected()) return;
+    if (mode == kLeapMotionMove && !m_view.IsLeapMotionConnected()) return;
     m_operationMode = mode;
 }
 
@@ -369,9 +369,9 @@ void CSceneCommands::NextLeapMotionGripLock()
 void CSceneCommands::NextVRCameraDisplay()
 {
     int next = (m_vrCameraDisplay + 1) % kVRCameraDisplayCount;
-    if (next == kVRCameraLeapMotion && !IsLeapMotionConnected()) next = kVRCameraHeadsetCached;
+    if (next == kVRCameraLeapMotion && !HasLeapMotionImages()) next = kVRCameraHeadsetCached;
     // A mode whose source is missing falls back to hidden.
-    if ((next == kVRCameraLeapMotion && !IsLeapMotionConnected()) ||
+    if ((next == kVRCameraLeapMotion && !HasLeapMotionImages()) ||
         ((next == kVRCameraHeadsetCached || next == kVRCameraHeadset) && !HasHeadsetCamera())) {
         next = kVRCameraHidden;
     }

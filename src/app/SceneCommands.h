@@ -94,6 +94,7 @@ public:
     EGripLock GetLeapMotionGripLock() const { return m_gripLock; }
     // The offset of the tracked hands from the viewpoint, moved in Leap Motion move mode.
     const geometry::SVector3& GetLeapMotionOffset() const { return m_leapMotionOffset; }
+    void SetLeapMotionOffset(const geometry::SVector3& offset) { m_leapMotionOffset = offset; }
     // The buttons of the VR controllers; one set per joypad device joins with the joypads.
     const CInputButton& GetVRButtons() const { return m_vrButtons; }
     const std::vector<CInputButton>& GetJoypadButtons() const { return m_joypadButtons; }

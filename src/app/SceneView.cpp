@@ -3,9 +3,11 @@
 #include "app/FramePasses.h"
 #include "app/SceneFluid.h"
 #include "app/SceneScript.h"
+#include "app/SceneHands.h"
 #include "app/SkyDome.h"
 #include "app/VRDevice.h"
 #include "app/Viewer.h"
+#include "app/XrHandSource.h"
 #include "bullet/Bullet.h"
 #include "bullet/PolyRigidBody.h"
 #include "character/Character.h"
@@ -25,6 +27,7 @@
 #include "graph/Texture.h"
 #include "joypad/Joystick.h"
 #include "language/LanguageIndex.h"
+#include "leapmotion/RecordedHandSource.h"
 #include "menu/MainMenu.h"
 #include "model/PolyMorphWeights.h"
 #include "model/PolyObject.h"
@@ -287,7 +290,8 @@ bool CSceneView::Initialize(platform::CWindowImp* window, int32_t width, int32_t
     // 26. Size-dependent targets.
     if (!UpdateViewSize(width, height, multisampleCount, leapMotion)) return false;
 
-    // 27. Leap Motion hands and 28. the headset camera display join with their devices.
+    // 27. Leap Motion hands; 28. the headset camera display joins with its device.
+    if (!CreateHandObjects(leapMotion)) return false;
 
     // 29. Rendering defaults and timing.
     m_renderParam = CRenderParam::SceneStart();
@@ -396,6 +400,8 @@ void CSceneView::Shutdown()
     // Reverse order of creation; the frame's targets and passes came with the shader manager.
     // The script goes first: its thread acts on the characters and speaks on the device.
     m_script.reset();
+    m_hands.reset();
+    m_isHandSourceHeadset = false;
     m_loadingIcon.reset();
     m_field.reset();
     m_fieldRigidBody.reset();
@@ -446,8 +452,9 @@ bool CSceneView::UpdateViewSize(int32_t width, int32_t height, int32_t multisamp
     } else if (IsVRInitialized()) {
         m_vrDevice->GetRecommendedSize(m_viewWidth, m_viewHeight);
     }
-    // 3. The Leap Motion device joins with the hand tracking.
+    // 3. The hand tracker, once.
     m_leapMotion = leapMotion;
+    ConnectHands(leapMotion);
     // 4. Size-dependent targets.
     if (!m_framePasses) return true;
     bool isColourFailure = false;
@@ -467,6 +474,46 @@ bool CSceneView::UpdateViewSize(int32_t width, int32_t height, int32_t multisamp
             return Fail("流体エンジンの作成に失敗しました\n");
         }
     }
+    return true;
+}
+
+void CSceneView::ConnectHands(int32_t leapMotion)
+{
+    if (leapMotion == 0 || m_hands) return;
+    // A recorded hand file when one is given, else the headset runtime's hand tracking.
+    std::unique_ptr<leapmotion::IHandSource> source;
+    bool isHeadset = false;
+    if (!m_handRecordingPath.empty()) {
+        source = std::make_unique<leapmotion::CRecordedHandSource>(m_handRecordingPath);
+    } else if (IsVRInitialized()) {
+        source = std::make_unique<CXrHandSource>(*m_vrDevice);
+        isHeadset = true;
+    } else {
+        return;
+    }
+    auto hands = std::make_unique<CSceneHands>(*this);
+    // The headset's hands are already where the head sees them: no mount to turn them by.
+    if (!hands->Connect(std::move(source), !isHeadset && leapMotion == kLeapMotionHeadMounted,
+                        m_config.leapMotionMirroring)) {
+        TraceLine("ConnectHands: %s\n", hands->GetErrorText().c_str());
+        return;
+    }
+    m_isHandSourceHeadset = isHeadset;
+    m_hands = std::move(hands);
+}
+
+bool CSceneView::CreateHandObjects(int32_t leapMotion)
+{
+    if (!m_hands) return true;
+    if (!m_hands->CreateObjects(*m_physics)) {
+        TraceLine("CreateHandObjects: %s\n", m_hands->GetErrorText().c_str());
+        return Fail("LeapMotionオブジェクトの作成に失敗しました\n");
+    }
+    const bool isHeadMounted = leapMotion == kLeapMotionHeadMounted;
+    m_commands->SetLeapMotionOffset(m_isHandSourceHeadset ? geometry::SVector3{}
+                                    : !IsVRInitialized()  ? kHandOffsetWindow
+                                    : isHeadMounted       ? kHandOffsetHeadMounted
+                                                          : kHandOffsetHeadset);
     return true;
 }
 
@@ -544,6 +591,7 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
     // and controllers join with their subsystems). 2. The player body joins with the headset.
     m_commands->Update(elapsedSeconds, keys, joystick, m_frameClock.GetMilliseconds());
     UpdatePlayerHead();
+    UpdatePlayerHands();
     // 3. Morph weights, 4. motion time and every character's animation step.
     const float milliseconds = static_cast<float>(elapsedSeconds * 1000.0);
     if (m_characterManager) {
@@ -582,10 +630,17 @@ bool CSceneView::Update(double elapsedSeconds, const platform::CInputState& keys
         m_loadingIcon->SetPlacement(placement);
     }
     // 11. The controllers' list follows the devices switched on and off; their models follow the
-    // hands. 12., 13. Headset camera and hands join with their devices.
+    // hands. 12. The headset camera joins with its device.
     if (m_vrControllers && IsVRInitialized()) {
         m_vrControllers->Update(*m_vrDevice, {m_camera.GetRotation(), m_camera.GetPosition()},
                                 m_textureFilter != 0, CCharacter::kLoadScale, *m_graph);
+    }
+    // 13. The tracked hands.
+    if (m_hands &&
+        !m_hands->Update(milliseconds, m_sceneTime * 1000.0, GetViewerHead(m_camera, GetVRDevice()),
+                         m_commands->GetLeapMotionOffset())) {
+        TraceLine("Update: the hands failed\n");
+        return false;
     }
     // 14. The sky dome follows the camera.
     if (m_framePasses) m_framePasses->GetSkyDome()->SetCentre(m_camera.GetPosition());
@@ -670,6 +725,18 @@ void CSceneView::UpdatePlayerHead()
     m_playerBodyDriver->UpdateHead(head, view);
 }
 
+void CSceneView::UpdatePlayerHands()
+{
+    if (!m_hands || !m_playerBody || !m_playerBody->GetModel().IsLoaded()) return;
+    const CPlayerBodySetting& setting = m_playerBody->GetPlayerBodySetting();
+    for (bool isLeft : {true, false}) {
+        SPlayerHand hand;
+        const bool isTracked = m_hands->MakePlayerHand(isLeft, hand);
+        m_playerBodyDriver->UpdateHand(isLeft ? setting.left : setting.right,
+                                       isTracked ? &hand : nullptr, isLeft);
+    }
+}
+
 void CSceneView::UpdateListener()
 {
     if (!m_soundDevice || !m_soundDevice->IsInitialized()) return;
@@ -729,8 +796,8 @@ bool CSceneView::Draw()
         scene.fluid = m_fluid.get();
         scene.fluidColliders = &m_fluidColliders;
     }
-    scene.isDepthProbeNeeded = scene.fluid != nullptr;
-    scene.isProbeReadBackNeeded = false;
+    scene.isProbeReadBackNeeded = m_hands && m_hands->IsProbeWanted();
+    scene.isDepthProbeNeeded = scene.fluid != nullptr || scene.isProbeReadBackNeeded;
     scene.shadowMapSizeLevel = m_config.shadowMapSizeLevel;
     scene.isShadowMapPreviewOn = m_isShadowMapPreviewOn;
     scene.isAmbientOcclusionOn = m_config.ambientOcclusion;
@@ -740,6 +807,11 @@ bool CSceneView::Draw()
         return DrawMenu(view, projection) && DrawTextSprites(projection);
     };
     if (!m_framePasses->Draw(scene)) return false;
+    if (scene.isProbeReadBackNeeded) {
+        const CProjection& probe = m_framePasses->GetProbeProjection();
+        m_hands->SetProbe(m_framePasses->GetProbeImage(), m_camera.GetViewMatrix(),
+                          probe.GetMatrix(), probe.GetFarPlane(), m_camera.GetForward());
+    }
     // 10. The eyes go to the headset; the window mirrors the left one.
     if (scene.vrDevice != nullptr && !m_vrDevice->Submit(*m_graph)) return false;
     // 11. Present without waiting for the vertical sync.

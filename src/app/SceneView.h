@@ -40,6 +40,7 @@ class CPolyObject;
 class CPolyRigidBody;
 class CSceneFluid;
 class CSceneScript;
+class CSceneHands;
 class CTextSprite;
 class IVRDevice;
 
@@ -99,6 +100,13 @@ public:
     static constexpr int32_t kRunWindow = 2;
     static constexpr int32_t kRunLookingGlass = 3;
 
+    // The Leap Motion setting: 0 none, 1 on the desk, 2 on the headset.
+    static constexpr int32_t kLeapMotionHeadMounted = 2;
+    // The tracked hands' offset from the viewer: with a headset, on it, and without one.
+    static constexpr geometry::SVector3 kHandOffsetHeadset{0.0f, -0.25f, 0.35f};
+    static constexpr geometry::SVector3 kHandOffsetHeadMounted{0.0f, 0.0f, 0.08f};
+    static constexpr geometry::SVector3 kHandOffsetWindow{0.0f, -0.25f, 0.75f};
+
     // A long stall never advances the scene by more than this.
     static constexpr double kMaximumFrameSeconds = 0.05;
     static constexpr float kDefaultEyeHeight = 1.25f;
@@ -114,6 +122,9 @@ public:
     // Before Initialize: mix the sound into a loopback device read with RenderSound instead of
     // playing it (0, the default, plays on the selected device).
     void SetSoundLoopback(uint32_t sampleRate) { m_soundLoopbackRate = sampleRate; }
+    // Before Initialize: the recorded hand file (internal path) that a non-zero Leap Motion
+    // setting plays as the tracked hands; empty, the default, plays none.
+    void SetHandRecording(std::string path) { m_handRecordingPath = std::move(path); }
 
     // All or nothing: on false GetErrorText holds one line per failed step.
     bool Initialize(platform::CWindowImp* window, int32_t width, int32_t height, int32_t runType,
@@ -220,6 +231,9 @@ public:
     CSceneFluid* GetFluid() { return m_fluid.get(); }
     // The headset device while it is initialised, otherwise none.
     IVRDevice* GetVRDevice() const;
+    // The tracked hands; null without a hand source.
+    const CSceneHands* GetHands() const { return m_hands.get(); }
+    bool IsLeapMotionConnected() const { return m_hands != nullptr; }
     // The headset's controllers; null without a headset.
     vr::CVRControllerManager* GetVRControllers() const { return m_vrControllers.get(); }
     void ToggleMenu();
@@ -359,6 +373,11 @@ private:
     bool CreateTextSprite(std::unique_ptr<CTextSprite>& sprite, int width, int height, int size,
                           float scale, int x, int y, const char* failureUtf8);
     bool CreateFramePasses();
+    // The hand tracker on its source, once, when the Leap Motion setting asks for it; without a
+    // source the scene runs without hands.
+    void ConnectHands(int32_t leapMotion);
+    // The hands' bodies and their offset from the viewer.
+    bool CreateHandObjects(int32_t leapMotion);
     void LoadFileLists();
     void UpdateLightDirection();
     // Each controller on or off as the assignment of its model says; one button set each.
@@ -372,6 +391,9 @@ private:
     void UpdateCameraMotion(float milliseconds);
     // Without a headset the player body stands where the camera is, its eyes at the camera.
     void UpdatePlayerHead();
+    // While hands are tracked the player body's arms reach for them; a side whose hand is not
+    // tracked returns to its rest pose.
+    void UpdatePlayerHands();
     bool LoadPlayerModel(std::string_view path);
     // Shows the setting-file notification or the load error a character load left.
     void ReportCharacterLoad(const CCharacter& character, bool isLoaded);
@@ -447,6 +469,10 @@ private:
     std::unique_ptr<CPolyObject> m_loadingIcon;
     std::unique_ptr<vr::CVRControllerManager> m_vrControllers;
     std::unique_ptr<CSceneFluid> m_fluid;
+    std::string m_handRecordingPath;
+    std::unique_ptr<CSceneHands> m_hands;
+    // The hands come from the headset's runtime, in the head's frame.
+    bool m_isHandSourceHeadset = false;
     std::vector<geometry::SMatrix4> m_fluidColliders;
     float m_loadingIconAngle = 0.0f;  // degrees
     std::unique_ptr<CMainMenu> m_mainMenu;

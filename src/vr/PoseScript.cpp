@@ -83,6 +83,11 @@ bool ReadPose(const float* values, SScriptPose& pose)
     return true;
 }
 
+bool IsHandShape(std::string_view word)
+{
+    return word == "none" || word == "open" || word == "fist" || word == "point";
+}
+
 }  // namespace
 
 CPoseScript::CPoseScript()
@@ -177,6 +182,12 @@ bool CPoseScript::Parse(std::string_view text)
             } else if (what == "lost") {
                 if (words.size() != 2) return fail("lost takes nothing");
                 hand.input = "lost";
+            } else if (what == "joints") {
+                if (words.size() != 3 || !IsHandShape(words[2])) {
+                    return fail("joints takes none, open, fist or point");
+                }
+                hand.input = "joints";
+                hand.text = std::string(words[2]);
             } else if (what == "profile") {
                 if (words.size() != 3 || words[2].substr(0, 1) != "/" ||
                     words[2].size() >= kMaxProfileSize) {
@@ -230,6 +241,8 @@ SScriptState CPoseScript::GetState(uint64_t frame) const
             hand.isValid = false;
         } else if (command.input == "profile") {
             hand.profile = command.text;
+        } else if (command.input == "joints") {
+            hand.joints = command.text == "none" ? "" : command.text;
         } else {
             hand.inputs[command.input] = {command.values[0], command.values[1]};
         }

@@ -13,6 +13,8 @@
 //   left lost                 the hand's pose is not tracked
 //   left profile /interaction_profiles/oculus/touch_controller
 //                             the kind of controller the runtime reports in that hand
+//   right joints fist         the bare hand's tracked joints: none, open, fist or point
+//                             (an index finger out), the hand's pose placing its palm
 //   exit                      the runtime asks the application to end
 //
 // Inputs: trigger, squeeze (0 … 1); menu, a, b, x, y, thumbstick_click, thumbstick_touch
@@ -41,6 +43,9 @@ struct SScriptHand {
     std::map<std::string, std::array<float, 2>> inputs;
     // The interaction profile the runtime reports for the hand; empty: none yet.
     std::string profile;
+    // The bare hand's shape, whose joints hand tracking reports: "open", "fist", "point";
+    // empty: hand tracking sees no hand.
+    std::string joints;
 };
 
 struct SScriptState {

@@ -37,6 +37,8 @@ public:
     void SetMirror(bool isOn) override { m_isMirrorOn = isOn; }
     bool GetMirror() const override { return m_isMirrorOn; }
     const std::string& GetErrorText() const override { return m_errorText; }
+    // The session, for what reads the runtime beyond the headset interface (bare hands).
+    const CXrSession& GetSession() const { return m_session; }
 
 protected:
     // The session on the current GL context in the given space, and the eye images of the

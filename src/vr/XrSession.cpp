@@ -88,6 +88,11 @@ struct CXrSession::SHandles {
     XrFrameState frameState{XR_TYPE_FRAME_STATE};
     XrView located[2] = {{XR_TYPE_VIEW}, {XR_TYPE_VIEW}};
     XrSessionState state = XR_SESSION_STATE_UNKNOWN;
+    bool hasHandTracking = false;
+    PFN_xrCreateHandTrackerEXT createHandTracker = nullptr;
+    PFN_xrDestroyHandTrackerEXT destroyHandTracker = nullptr;
+    PFN_xrLocateHandJointsEXT locateHandJoints = nullptr;
+    XrHandTrackerEXT handTrackers[kHandCount] = {XR_NULL_HANDLE, XR_NULL_HANDLE};
 };
 
 CXrSession::CXrSession() : m_xr(std::make_unique<SHandles>()) {}
@@ -136,6 +141,9 @@ bool CXrSession::CreateInstance(const char* applicationName)
         } else if (std::strcmp(extension.extensionName, kEglExtension) == 0) {
             m_xr->hasEgl = true;
             extensions.push_back(kEglExtension);
+        } else if (std::strcmp(extension.extensionName, XR_EXT_HAND_TRACKING_EXTENSION_NAME) == 0) {
+            m_xr->hasHandTracking = true;
+            extensions.push_back(XR_EXT_HAND_TRACKING_EXTENSION_NAME);
         }
     }
     if (!m_xr->hasOpenGl) {
@@ -211,7 +219,73 @@ bool CXrSession::CreateSession(EXrSpace space)
     m_xr->basePose = IdentityPose();
     if (!Recenter()) return false;
     m_xr->basePose = IdentityPose();
-    return CreateSwapchains() && CreateActions();
+    return CreateSwapchains() && CreateActions() && CreateHandTrackers();
+}
+
+bool CXrSession::CreateHandTrackers()
+{
+    if (!m_xr->hasHandTracking) return true;
+    const struct {
+        const char* name;
+        PFN_xrVoidFunction* function;
+    } functions[] = {
+        {"xrCreateHandTrackerEXT", reinterpret_cast<PFN_xrVoidFunction*>(&m_xr->createHandTracker)},
+        {"xrDestroyHandTrackerEXT",
+         reinterpret_cast<PFN_xrVoidFunction*>(&m_xr->destroyHandTracker)},
+        {"xrLocateHandJointsEXT", reinterpret_cast<PFN_xrVoidFunction*>(&m_xr->locateHandJoints)},
+    };
+    for (const auto& function : functions) {
+        const XrResult result =
+            xrGetInstanceProcAddr(m_xr->instance, function.name, function.function);
+        if (XR_FAILED(result)) return Fail("xrGetInstanceProcAddr", result);
+    }
+    for (int hand = 0; hand < kHandCount; ++hand) {
+        XrHandTrackerCreateInfoEXT info{XR_TYPE_HAND_TRACKER_CREATE_INFO_EXT};
+        info.hand = hand == 0 ? XR_HAND_LEFT_EXT : XR_HAND_RIGHT_EXT;
+        info.handJointSet = XR_HAND_JOINT_SET_DEFAULT_EXT;
+        const XrResult result =
+            m_xr->createHandTracker(m_xr->session, &info, &m_xr->handTrackers[hand]);
+        if (XR_FAILED(result)) {
+            // A system that cannot track hands still runs the headset.
+            TraceLine("OpenXR: xrCreateHandTrackerEXT failed: %s\n", ResultName(result).c_str());
+            m_xr->handTrackers[hand] = XR_NULL_HANDLE;
+        }
+    }
+    return true;
+}
+
+bool CXrSession::HasHandTracking() const
+{
+    return m_xr->handTrackers[0] != XR_NULL_HANDLE || m_xr->handTrackers[1] != XR_NULL_HANDLE;
+}
+
+void CXrSession::ReadHandJoints(int64_t time)
+{
+    static_assert(kHandJointCount == XR_HAND_JOINT_COUNT_EXT);
+    for (int hand = 0; hand < kHandCount; ++hand) {
+        SXrHandJoints& joints = m_handJoints[hand];
+        joints.isActive = false;
+        if (m_xr->handTrackers[hand] == XR_NULL_HANDLE) continue;
+        XrHandJointLocationEXT located[XR_HAND_JOINT_COUNT_EXT] = {};
+        XrHandJointLocationsEXT locations{XR_TYPE_HAND_JOINT_LOCATIONS_EXT};
+        locations.jointCount = XR_HAND_JOINT_COUNT_EXT;
+        locations.jointLocations = located;
+        XrHandJointsLocateInfoEXT info{XR_TYPE_HAND_JOINTS_LOCATE_INFO_EXT};
+        info.baseSpace = m_xr->headSpace;
+        info.time = time;
+        if (XR_FAILED(m_xr->locateHandJoints(m_xr->handTrackers[hand], &info, &locations)) ||
+            !locations.isActive) {
+            continue;
+        }
+        // Every joint must be known: a hand seen in part is not a hand the rules can read.
+        bool isComplete = true;
+        for (const XrHandJointLocationEXT& joint : located) {
+            isComplete = isComplete && IsPoseValid(joint.locationFlags);
+        }
+        if (!isComplete) continue;
+        for (int j = 0; j < kHandJointCount; ++j) joints.joints[j] = ToPose(located[j].pose);
+        joints.isActive = true;
+    }
 }
 
 bool CXrSession::CreateSwapchains()
@@ -391,6 +465,10 @@ void CXrSession::Destroy()
             if (space != XR_NULL_HANDLE) xrDestroySpace(space);
             space = XR_NULL_HANDLE;
         }
+        for (XrHandTrackerEXT& tracker : m_xr->handTrackers) {
+            if (tracker != XR_NULL_HANDLE) m_xr->destroyHandTracker(tracker);
+            tracker = XR_NULL_HANDLE;
+        }
         for (int eye = 0; eye < 2; ++eye) {
             if (m_xr->swapchains[eye] != XR_NULL_HANDLE) xrDestroySwapchain(m_xr->swapchains[eye]);
             m_xr->swapchains[eye] = XR_NULL_HANDLE;
@@ -407,6 +485,7 @@ void CXrSession::Destroy()
     m_isHeadValid = false;
     m_controllers = {};
     m_profiles = {};
+    m_handJoints = {};
 }
 
 bool CXrSession::PollEvents()
@@ -506,6 +585,7 @@ bool CXrSession::BeginFrame()
         }
     }
     ReadActions();
+    ReadHandJoints(time);
     return true;
 }
 

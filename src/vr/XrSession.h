@@ -42,11 +42,20 @@ struct SXrController {
     bool isSecondaryClicked = false;  // B on the right hand, Y on the left
 };
 
+// One bare hand's 26 joints, in the head's frame (right-handed, metres): palm, wrist, the
+// thumb's metacarpal, proximal, distal and tip, then metacarpal, proximal, intermediate, distal
+// and tip of each other finger.
+struct SXrHandJoints {
+    bool isActive = false;  // every joint tracked this frame
+    std::array<SXrPose, 26> joints;
+};
+
 enum class EXrSpace { Stage, Local };
 
 class CXrSession {
 public:
     static constexpr int kHandCount = 2;  // 0 left, 1 right
+    static constexpr int kHandJointCount = 26;
 
     CXrSession();
     ~CXrSession();
@@ -88,6 +97,9 @@ public:
     // until the runtime says which controller it holds.
     const std::string& GetInteractionProfile(int hand) const { return m_profiles[hand]; }
     double GetPredictedSeconds() const;
+    // Bare hands, where the runtime tracks them (XR_EXT_hand_tracking): read with each frame.
+    bool HasHandTracking() const;
+    const SXrHandJoints& GetHandJoints(int hand) const { return m_handJoints[hand]; }
 
 private:
     struct SHandles;
@@ -96,6 +108,9 @@ private:
     bool PollEvents();
     bool CreateActions();
     bool CreateSwapchains();
+    // Hand trackers when the runtime offers them; a runtime that refuses them only loses hands.
+    bool CreateHandTrackers();
+    void ReadHandJoints(int64_t time);
     void ReadActions();
     void ReadInteractionProfiles();
 
@@ -113,6 +128,7 @@ private:
     SXrFieldOfView m_fieldsOfView[2];
     std::array<SXrController, kHandCount> m_controllers;
     std::array<std::string, kHandCount> m_profiles;
+    std::array<SXrHandJoints, kHandCount> m_handJoints;
 };
 
 // Runtime (right-handed) to renderer (left-handed): z and the quaternion's w change sign.

@@ -80,6 +80,9 @@ TEST(PoseScriptTest, BadLinesAreRefusedWithTheirNumberAndChangeNothing)
         {"left profile oculus\n", "line 1: profile takes one path"},
         {"left profile /a /b\n", "line 1: profile takes one path"},
         {longProfile.c_str(), "line 1: profile takes one path"},
+        {"left joints\n", "line 1: joints takes none, open, fist or point"},
+        {"left joints claw\n", "line 1: joints takes none, open, fist or point"},
+        {"left joints fist open\n", "line 1: joints takes none, open, fist or point"},
     };
     for (const auto& c : cases) {
         CPoseScript script;
@@ -89,6 +92,22 @@ TEST(PoseScriptTest, BadLinesAreRefusedWithTheirNumberAndChangeNothing)
         EXPECT_EQ(script.GetWidth(), 64) << c.text;
         EXPECT_EQ(script.GetState(0).hands[1].inputs.count("a/click"), 1u) << c.text;
     }
+}
+
+TEST(PoseScriptTest, BareHandJointsHoldTheirShapeUntilChanged)
+{
+    CPoseScript script;
+    ASSERT_TRUE(
+        script.Parse("right joints fist\nframe 4\nright joints point\nleft joints open\n"
+                     "frame 6\nright joints none\n"))
+        << script.GetErrorText();
+    EXPECT_EQ(script.GetState(0).hands[1].joints, "fist");
+    EXPECT_EQ(script.GetState(0).hands[0].joints, "");
+    EXPECT_EQ(script.GetState(5).hands[1].joints, "point");
+    EXPECT_EQ(script.GetState(5).hands[0].joints, "open");
+    EXPECT_EQ(script.GetState(6).hands[1].joints, "");
+    // Joints do not make the controller's pose valid.
+    EXPECT_FALSE(script.GetState(6).hands[0].isValid);
 }
 
 TEST(PoseScriptTest, OversizedTextIsRefused)

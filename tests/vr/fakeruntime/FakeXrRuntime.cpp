@@ -3,7 +3,8 @@
 // two views, Touch controllers, OpenGL swapchains whose images are GL textures of the caller's
 // context, and poses and inputs played from the headset script named by ORRIMO_VR_SCRIPT
 // (a still head at 1.6 m and no controllers without one). Frame n of the script is the n-th
-// xrWaitFrame of the session.
+// xrWaitFrame of the session. Hand tracking (XR_EXT_hand_tracking) reports the 26 joints of a
+// bare hand in the shape the script gives it, its palm at the hand's last scripted pose.
 #include "FakeXrInspect.h"
 #include "vr/PoseScript.h"
 
@@ -161,6 +162,8 @@ struct SRuntime {
     std::vector<std::unique_ptr<SSwapchain>> swapchains;
     SFakeXrFrames frames;
     bool hasFrames = false;
+    bool hasHandTracking = false;
+    int handTrackers = 0;
 };
 
 SRuntime& Runtime()
@@ -245,11 +248,12 @@ XrResult XRAPI_CALL EnumerateInstanceExtensionProperties(const char* layer, uint
                                                          XrExtensionProperties* properties)
 {
     if (layer != nullptr) return XR_ERROR_API_LAYER_NOT_PRESENT;
-    const char* names[] = {XR_KHR_OPENGL_ENABLE_EXTENSION_NAME, kEglExtension};
-    *count = 2;
+    const char* names[] = {XR_KHR_OPENGL_ENABLE_EXTENSION_NAME, kEglExtension,
+                           XR_EXT_HAND_TRACKING_EXTENSION_NAME};
+    *count = 3;
     if (capacity == 0) return XR_SUCCESS;
-    if (capacity < 2) return XR_ERROR_SIZE_INSUFFICIENT;
-    for (int i = 0; i < 2; ++i) {
+    if (capacity < 3) return XR_ERROR_SIZE_INSUFFICIENT;
+    for (int i = 0; i < 3; ++i) {
         std::snprintf(properties[i].extensionName, XR_MAX_EXTENSION_NAME_SIZE, "%s", names[i]);
         properties[i].extensionVersion = 1;
     }
@@ -260,11 +264,16 @@ XrResult XRAPI_CALL CreateInstance(const XrInstanceCreateInfo* info, XrInstance*
 {
     SRuntime& runtime = Runtime();
     if (runtime.hasInstance) return XR_ERROR_LIMIT_REACHED;
+    bool hasHandTracking = false;
     for (uint32_t i = 0; i < info->enabledExtensionCount; ++i) {
         const char* name = info->enabledExtensionNames[i];
         if (std::strcmp(name, XR_KHR_OPENGL_ENABLE_EXTENSION_NAME) != 0 &&
-            std::strcmp(name, kEglExtension) != 0) {
+            std::strcmp(name, kEglExtension) != 0 &&
+            std::strcmp(name, XR_EXT_HAND_TRACKING_EXTENSION_NAME) != 0) {
             return XR_ERROR_EXTENSION_NOT_PRESENT;
+        }
+        if (std::strcmp(name, XR_EXT_HAND_TRACKING_EXTENSION_NAME) == 0) {
+            hasHandTracking = true;
         }
     }
     vr::CPoseScript script;
@@ -284,6 +293,7 @@ XrResult XRAPI_CALL CreateInstance(const XrInstanceCreateInfo* info, XrInstance*
     runtime.script = std::move(script);
     runtime.current = runtime.script.GetState(0);
     runtime.hasInstance = true;
+    runtime.hasHandTracking = hasHandTracking;
     *instance = kInstance;
     return XR_SUCCESS;
 }
@@ -822,6 +832,106 @@ XrResult XRAPI_CALL GetActionStatePose(XrSession, const XrActionStateGetInfo* in
     return XR_SUCCESS;
 }
 
+// Hand tracking ----------------------------------------------------------------------------
+
+struct SHandTracker {
+    int hand = 0;
+};
+
+SQuat TurnDown(float angle)
+{
+    // About +x by −angle: −z (along the finger) turns towards −y (the palm's side).
+    return {std::sin(-angle * 0.5f), 0.0f, 0.0f, std::cos(-angle * 0.5f)};
+}
+
+// The 26 joints of a right hand in the palm's frame (palm down, fingers along −z), in the
+// runtime's order; the left hand is its mirror image. A curled finger's last three bones turn
+// down by 60, 120 and 170 degrees.
+std::vector<SPose> HandJoints(const std::string& shape, int hand)
+{
+    constexpr float kDegree = 3.14159265358979f / 180.0f;
+    std::vector<SPose> joints(XR_HAND_JOINT_COUNT_EXT);
+    joints[XR_HAND_JOINT_WRIST_EXT].p = {0.0f, 0.0f, 0.05f};
+    const SVec thumb[4] = {{-0.025f, 0.0f, 0.03f},
+                           {-0.04f, 0.0f, 0.0f},
+                           {-0.05f, 0.0f, -0.03f},
+                           {-0.055f, 0.0f, -0.05f}};
+    for (int j = 0; j < 4; ++j) joints[XR_HAND_JOINT_THUMB_METACARPAL_EXT + j].p = thumb[j];
+    const float lengths[3] = {0.04f, 0.025f, 0.02f};
+    const float curled[3] = {60.0f * kDegree, 120.0f * kDegree, 170.0f * kDegree};
+    for (int f = 0; f < 4; ++f) {
+        const int first = XR_HAND_JOINT_INDEX_METACARPAL_EXT + 5 * f;
+        const bool isCurled = shape == "fist" || (shape == "point" && f > 0);
+        const float x = -0.015f + 0.01f * static_cast<float>(f);
+        joints[first].p = {x, 0.0f, 0.03f};
+        SVec at{x, 0.0f, -0.04f};
+        joints[first + 1].p = at;
+        for (int b = 0; b < 3; ++b) {
+            const float angle = isCurled ? curled[b] : 0.0f;
+            joints[first + 1 + b].q = TurnDown(angle);
+            at = {at.x, at.y - lengths[b] * std::sin(angle), at.z - lengths[b] * std::cos(angle)};
+            joints[first + 2 + b].p = at;
+            joints[first + 2 + b].q = TurnDown(angle);
+        }
+    }
+    if (hand == 0) {
+        for (SPose& joint : joints) {
+            joint.p.x = -joint.p.x;
+            joint.q = {joint.q.x, -joint.q.y, -joint.q.z, joint.q.w};
+        }
+    }
+    return joints;
+}
+
+XrResult XRAPI_CALL CreateHandTracker(XrSession, const XrHandTrackerCreateInfoEXT* info,
+                                      XrHandTrackerEXT* tracker)
+{
+    if (!Runtime().hasHandTracking) return XR_ERROR_FUNCTION_UNSUPPORTED;
+    if (info->hand != XR_HAND_LEFT_EXT && info->hand != XR_HAND_RIGHT_EXT) {
+        return XR_ERROR_VALIDATION_FAILURE;
+    }
+    if (info->handJointSet != XR_HAND_JOINT_SET_DEFAULT_EXT) return XR_ERROR_VALIDATION_FAILURE;
+    auto* created = new SHandTracker{info->hand == XR_HAND_LEFT_EXT ? 0 : 1};
+    ++Runtime().handTrackers;
+    *tracker = reinterpret_cast<XrHandTrackerEXT>(created);
+    return XR_SUCCESS;
+}
+
+XrResult XRAPI_CALL DestroyHandTracker(XrHandTrackerEXT tracker)
+{
+    delete reinterpret_cast<SHandTracker*>(tracker);
+    --Runtime().handTrackers;
+    return XR_SUCCESS;
+}
+
+XrResult XRAPI_CALL LocateHandJoints(XrHandTrackerEXT tracker,
+                                     const XrHandJointsLocateInfoEXT* info,
+                                     XrHandJointLocationsEXT* locations)
+{
+    if (locations->jointCount != XR_HAND_JOINT_COUNT_EXT) return XR_ERROR_VALIDATION_FAILURE;
+    const int hand = reinterpret_cast<const SHandTracker*>(tracker)->hand;
+    const vr::SScriptHand& scripted = Runtime().current.hands[hand];
+    SPose baseWorld;
+    locations->isActive = !scripted.joints.empty() && LocateInWorld(info->baseSpace, baseWorld);
+    if (!locations->isActive) {
+        for (uint32_t j = 0; j < locations->jointCount; ++j) {
+            locations->jointLocations[j].locationFlags = 0;
+        }
+        return XR_SUCCESS;
+    }
+    const SPose palm = Compose(Invert(baseWorld), FromScript(scripted.pose));
+    const std::vector<SPose> joints = HandJoints(scripted.joints, hand);
+    for (uint32_t j = 0; j < locations->jointCount; ++j) {
+        XrHandJointLocationEXT& location = locations->jointLocations[j];
+        location.pose = ToXr(Compose(palm, joints[j]));
+        location.radius = 0.01f;
+        location.locationFlags =
+            XR_SPACE_LOCATION_POSITION_VALID_BIT | XR_SPACE_LOCATION_ORIENTATION_VALID_BIT |
+            XR_SPACE_LOCATION_POSITION_TRACKED_BIT | XR_SPACE_LOCATION_ORIENTATION_TRACKED_BIT;
+    }
+    return XR_SUCCESS;
+}
+
 XrResult XRAPI_CALL GetInstanceProcAddr(XrInstance, const char* name, PFN_xrVoidFunction* function)
 {
     static const std::map<std::string, PFN_xrVoidFunction> kFunctions = {
@@ -871,6 +981,9 @@ XrResult XRAPI_CALL GetInstanceProcAddr(XrInstance, const char* name, PFN_xrVoid
         ORRIMO_ENTRY("xrGetActionStateFloat", GetActionStateFloat),
         ORRIMO_ENTRY("xrGetActionStateVector2f", GetActionStateVector2f),
         ORRIMO_ENTRY("xrGetActionStatePose", GetActionStatePose),
+        ORRIMO_ENTRY("xrCreateHandTrackerEXT", CreateHandTracker),
+        ORRIMO_ENTRY("xrDestroyHandTrackerEXT", DestroyHandTracker),
+        ORRIMO_ENTRY("xrLocateHandJointsEXT", LocateHandJoints),
 #undef ORRIMO_ENTRY
     };
     const auto found = kFunctions.find(name);
