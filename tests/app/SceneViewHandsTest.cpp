@@ -18,6 +18,7 @@
 #include "model/PolyObject.h"
 #include "model/PolySkeleton.h"
 #include "platform/KeyMapping.h"
+#include "vivehand/HandView.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,52 @@ TEST_F(SceneViewHandsTest, ARecordedHandSweptThroughGenesHairPushesIt)
     // The same scene runs the same until the hand comes; then the hand moves the hair.
     EXPECT_LT(before, 1e-5f);
     EXPECT_GT(most, 0.05f) << "the hair moved by " << most;
+}
+
+// A recorded hand held open 30 cm ahead of the eyes is drawn while it is tracked: the middle
+// of the frame differs from the same scene without hands, and once the recording shows no hand
+// the frames are alike again.
+TEST_F(SceneViewHandsTest, ATrackedHandIsDrawnWhereItIs)
+{
+    const auto differing = [](const CSurface& a, const CSurface& b) {
+        int count = 0;
+        for (int y = kHeight / 4; y < kHeight * 3 / 4; ++y) {
+            for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x) {
+                const uint8_t* p = a.GetPixelAddress(x, y);
+                const uint8_t* q = b.GetPixelAddress(x, y);
+                count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+            }
+        }
+        return count;
+    };
+    const auto frameAfter = [&](int count) {
+        Steps(count);
+        EXPECT_TRUE(m_scene.Draw());
+        return ReadFrame();
+    };
+    Start({});
+    const SVector3 eyes = m_scene.GetCamera().GetPosition();
+    const CSurfacePtr aloneTracked = frameAfter(10);
+    const CSurfacePtr aloneGone = frameAfter(10);
+    m_scene.Shutdown();
+
+    std::vector<STrackedFrame> frames;
+    for (int frame = 1; frame <= 20; ++frame) {
+        STrackedFrame tracked{FrameTime(frame), {}};
+        if (frame <= 10) {
+            tracked.hands.push_back(MakeHand(
+                false, ToTracker(eyes + SVector3{0.0f, 0.0f, 0.3f}, eyes), EShape::kOpen));
+        }
+        frames.push_back(tracked);
+    }
+    Start(frames);
+    const CSurfacePtr withHand = frameAfter(10);
+    ASSERT_TRUE(m_scene.GetHands()->GetHandView()->IsVisible(handobject::CHandView::kRight));
+    const CSurfacePtr handGone = frameAfter(10);
+    EXPECT_FALSE(m_scene.GetHands()->GetHandView()->IsVisible(handobject::CHandView::kRight));
+    const int shown = differing(*withHand, *aloneTracked);
+    EXPECT_GT(shown, kWidth * kHeight / 40) << shown << " pixels differ";
+    EXPECT_EQ(differing(*handGone, *aloneGone), 0);
 }
 
 TEST_F(SceneViewHandsTest, AFlickFiresTheFluidWhenTheHandActionSaysSo)
