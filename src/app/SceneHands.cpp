@@ -1,5 +1,6 @@
 #include "app/SceneHands.h"
 
+#include "app/SceneCommands.h"
 #include "app/SceneView.h"
 #include "app/Viewer.h"
 #include "character/Character.h"
@@ -224,6 +225,8 @@ void CSceneHands::FireFlicks()
     for (bool isLeft : {true, false}) {
         const CLeapHand& hand = m_motion->GetHand(isLeft);
         if (!hand.isValid || !hand.isFlicked) continue;
+        // A flick fires only as the fire command would.
+        if (!m_view.GetCommands().CanFireFluid()) return;
         const leapmotion::CLeapBone& tip = IndexTip(hand);
         const geometry::SVector3 side{tip.basis.m[0][0], tip.basis.m[0][1], tip.basis.m[0][2]};
         m_view.FireFluid(m_placement.ToWorld(tip.nextJoint),

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -238,6 +239,46 @@ TEST_F(SceneViewHandsTest, AFlickFiresTheFluidWhenTheHandActionSaysSo)
         EXPECT_EQ(m_scene.GetFluid()->HasParticles(), action == CSceneHands::kHandActionFluid);
         m_scene.Shutdown();
     }
+}
+
+// The flick fires as the fire key does: not while the fluid is switched off, and not while a
+// loaded model forbids it, which clears what was fired and tells the user.
+TEST_F(SceneViewHandsTest, AFlickIsRefusedAsTheFireKeyIs)
+{
+    std::vector<STrackedFrame> frames;
+    for (int frame = 1; frame <= 24; ++frame) {
+        const EShape shape = frame <= 8 || (frame > 12 && frame <= 20) ? EShape::kFist
+                                                                        : EShape::kPoint;
+        frames.push_back(
+            STrackedFrame{FrameTime(frame), {MakeHand(false, {0.0f, 0.0f, 0.0f}, shape)}});
+    }
+    CConfig config;
+    config.fluidEnabled = true;
+    config.leapHandAction = CSceneHands::kHandActionFluid;
+    Start(frames, config);
+    ASSERT_NE(m_scene.GetFluid(), nullptr);
+    // Switched off after the scene was made: the first flick (frame 9) fires nothing.
+    m_scene.GetConfig().fluidEnabled = false;
+    Steps(12);
+    EXPECT_FALSE(m_scene.GetFluid()->HasParticles());
+    EXPECT_FALSE(m_scene.IsErrorShown());
+
+    // Switched on with a motion whose readme forbids adult use: the second flick (frame 21) is
+    // refused with the fire key's message.
+    m_scene.GetConfig().fluidEnabled = true;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_folder.GetOsPath()) / "UserFile" / "Motion" / "Forbidden";
+    fs::create_directories(folder);
+    fs::copy_file(TestDataPath("gene/motion/22_apology.vmd"), folder / "apology.vmd");
+    m_folder.WriteFile("UserFile/Motion/Forbidden/readme.txt", Sjis("R-18での利用は禁止です\n"));
+    ASSERT_TRUE(m_scene.LoadCharacterMotion("UserFile\\Motion\\Forbidden\\apology.vmd"));
+    ASSERT_TRUE(m_gene->GetModel().IsAdultUseForbidden());
+    m_scene.DismissError();
+    Steps(12);
+    EXPECT_FALSE(m_scene.GetFluid()->HasParticles());
+    EXPECT_TRUE(m_scene.IsErrorShown());
+    EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()),
+              "このモデルの読み込み時には流体機能は利用できません");
 }
 
 TEST_F(SceneViewHandsTest, WithTheGripLockOnTheRightAnOpenRightHandDragsTheSelectedBone)
