@@ -1,6 +1,7 @@
 #include "DemoContent.h"
 
 #include "DemoCharacter.h"
+#include "DemoHands.h"
 #include "DemoDance.h"
 #include "DemoMusic.h"
 #include "DemoSong.h"
@@ -44,6 +45,8 @@ bool CDemoContent::Write()
                    WithByteOrderMark(CDemoCharacter::GetCredits()))) {
         return false;
     }
+
+    if (!WriteFile(CDemoHands::kPath, CDemoHands::Make())) return false;
 
     CDemoSong song;
     CVMDWriter motion;
