@@ -20,6 +20,7 @@
 #include "graph/WaterFilter.h"
 #include "model/PolyMaterial.h"
 #include "model/PolyObject.h"
+#include "vivehand/HandView.h"
 #include "vr/VRController.h"
 
 #include <algorithm>
@@ -444,6 +445,10 @@ bool CFramePasses::DrawScene(const SPolyDrawPass& pass, const SFrameScene& scene
             CPolyObject* model = controller->GetShownModel();
             if (IsDrawable(model) && !model->Draw(pass, m_graph)) return false;
         }
+    }
+    if (scene.hands != nullptr && pass.pass != EPolyPass::DepthProbe &&
+        !scene.hands->Draw(pass, m_graph)) {
+        return false;
     }
     if (scene.characters && !scene.characters->DrawAll(pass, m_graph)) return false;
     return !IsDrawable(scene.field) || scene.field->Draw(pass, m_graph);

@@ -29,6 +29,9 @@ class IVRDevice;
 namespace vr {
 class CVRControllerManager;
 }
+namespace handobject {
+class CHandView;
+}
 struct SPolyDrawPass;
 
 namespace graph {
@@ -48,6 +51,9 @@ struct SFrameScene {
     CPolyObject* field = nullptr;
     // The headset controllers' models, each drawn as its display mode says; null without them.
     const vr::CVRControllerManager* controllers = nullptr;
+    // The tracked hands' models, drawn in every pass but the depth probe's, which sees only
+    // what the hands may touch; null without tracked hands.
+    handobject::CHandView* hands = nullptr;
     SDebugViewSwitches debugViews;
     // An initialised headset draws its two eyes; null without one.
     IVRDevice* vrDevice = nullptr;

@@ -388,9 +388,9 @@ void CSceneCommands::SeekVoice(float seconds)
     voice->Seek(static_cast<int64_t>(voice->GetPlayPosition()) + frames);
 }
 
-void CSceneCommands::FireFluid()
+bool CSceneCommands::CanFireFluid()
 {
-    if (!m_view.GetConfig().fluidEnabled) return;
+    if (!m_view.GetConfig().fluidEnabled) return false;
     // Any loaded model that forbids it refuses the fluid and clears what was fired.
     bool isForbidden = false;
     if (CCharacterManager* characters = m_view.GetCharacterManager()) {
@@ -409,13 +409,19 @@ void CSceneCommands::FireFluid()
         ClearFluid();
         m_view.ShowError(m_view.Translate(
             text::Utf8ToCp932("このモデルの読み込み時には流体機能は利用できません")));
-        return;
+        return false;
     }
     if (m_view.GetGraph() == nullptr || !m_view.GetGraph()->HasComputeShader50()) {
         m_view.ShowError(m_view.Translate(text::Utf8ToCp932(
             "このハードウェアではComputeShader5.0を利用できないため流体を発射できません")));
-        return;
+        return false;
     }
+    return true;
+}
+
+void CSceneCommands::FireFluid()
+{
+    if (!CanFireFluid()) return;
     // A held trigger fires from its controller (the first one first), otherwise the head fires.
     const CCamera& camera = m_view.GetCamera();
     const IVRDevice* device = m_view.GetVRDevice();

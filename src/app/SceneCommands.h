@@ -81,6 +81,9 @@ public:
     void NextVRCameraDisplay();
     void SeekVoice(float seconds);
     void FireFluid();
+    // Whether fluid may be fired now, whatever fires it: the fluid is enabled, no loaded model
+    // forbids it (then what was fired is cleared and the user told) and the device can run it.
+    bool CanFireFluid();
     void ClearFluid();
     void ToggleVRMirror();
     void RecenterVRTracking();

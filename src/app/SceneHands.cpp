@@ -1,5 +1,6 @@
 #include "app/SceneHands.h"
 
+#include "app/SceneCommands.h"
 #include "app/SceneView.h"
 #include "app/Viewer.h"
 #include "character/Character.h"
@@ -12,6 +13,7 @@
 #include "leapmotion/LeapObject.h"
 #include "model/PolyObject.h"
 #include "model/PolySkeleton.h"
+#include "vivehand/HandView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -74,6 +76,7 @@ CSceneHands::CSceneHands(CSceneView& view) : m_view(view) {}
 CSceneHands::~CSceneHands()
 {
     // The bodies leave the world before the tracker goes.
+    m_handView.reset();
     m_object.reset();
     m_motion.reset();
 }
@@ -91,14 +94,20 @@ bool CSceneHands::Connect(std::unique_ptr<leapmotion::IHandSource> source, bool 
     return true;
 }
 
-bool CSceneHands::CreateObjects(bullet::CBullet& world)
+bool CSceneHands::CreateObjects(bullet::CBullet& world, graph::CGraph& graph, bool textureFilter)
 {
     auto object = std::make_unique<leapmotion::CLeapObject>();
     if (!object->Create(world)) {
         m_errorText = object->GetErrorText();
         return false;
     }
+    auto handView = std::make_unique<handobject::CHandView>();
+    if (!handView->Create(textureFilter, graph)) {
+        m_errorText = handView->GetErrorText();
+        return false;
+    }
     m_object = std::move(object);
+    m_handView = std::move(handView);
     return true;
 }
 
@@ -112,6 +121,7 @@ bool CSceneHands::Update(float elapsedMilliseconds, double sceneMilliseconds,
         return false;
     }
     UpdateContacts();
+    PoseHandView();
     if (m_object && !m_object->Update(m_placement, *m_motion, m_corrections)) return false;
     FireFlicks();
     DragSelectedBone();
@@ -182,12 +192,41 @@ void CSceneHands::UpdateContacts()
     }
 }
 
+void CSceneHands::PoseHandView()
+{
+    if (!m_handView) return;
+    for (bool isLeft : {true, false}) {
+        const CLeapHand& hand = m_motion->GetHand(isLeft);
+        const auto side = isLeft ? handobject::CHandView::kLeft : handobject::CHandView::kRight;
+        if (!hand.isValid || !hand.HasAllFingers()) {
+            m_handView->SetHand(side, nullptr);
+            continue;
+        }
+        // The wrist, then each finger's joints from its root (the start of its proximal bone)
+        // to its tip, pushed out of the characters as the hand's bodies are.
+        std::array<geometry::SVector3, vivehand::kJointCount> joints;
+        joints[0] = m_placement.ToWorld(hand.palmVectors[CLeapHand::kWristPosition]);
+        for (int f = 0; f < CLeapHand::kFingerCount; ++f) {
+            const auto& bones = hand.fingers[f].bones;
+            for (int link = 0; link < 3; ++link) {
+                joints[1 + f * 4 + link] =
+                    m_placement.ToWorld(bones[CLeapFinger::kProximal + link].previousJoint);
+            }
+            joints[4 + f * 4] = m_placement.ToWorld(bones[CLeapFinger::kDistal].nextJoint);
+        }
+        for (geometry::SVector3& joint : joints) joint = joint + m_corrections[isLeft ? 0 : 1];
+        m_handView->SetHand(side, &joints);
+    }
+}
+
 void CSceneHands::FireFlicks()
 {
     if (m_view.GetConfig().leapHandAction != kHandActionFluid) return;
     for (bool isLeft : {true, false}) {
         const CLeapHand& hand = m_motion->GetHand(isLeft);
         if (!hand.isValid || !hand.isFlicked) continue;
+        // A flick fires only as the fire command would.
+        if (!m_view.GetCommands().CanFireFluid()) return;
         const leapmotion::CLeapBone& tip = IndexTip(hand);
         const geometry::SVector3 side{tip.basis.m[0][0], tip.basis.m[0][1], tip.basis.m[0][2]};
         m_view.FireFluid(m_placement.ToWorld(tip.nextJoint),

@@ -21,6 +21,14 @@ namespace bullet {
 class CBullet;
 }
 
+namespace graph {
+class CGraph;
+}
+
+namespace handobject {
+class CHandView;
+}
+
 namespace leapmotion {
 class CLeapHand;
 class CLeapMotion;
@@ -45,8 +53,9 @@ public:
     // be opened.
     bool Connect(std::unique_ptr<leapmotion::IHandSource> source, bool isHeadMounted,
                  bool isMirroring);
-    // The hands' collision bodies in `world`; false with the reason in GetErrorText.
-    bool CreateObjects(bullet::CBullet& world);
+    // The hands' collision bodies in `world` and their drawn models (`textureFilter` is the
+    // scene's anisotropic texture switch); false with the reason in GetErrorText.
+    bool CreateObjects(bullet::CBullet& world, graph::CGraph& graph, bool textureFilter);
     // Once a frame: the source's newest frame, the tracker's evaluation, the bodies, and what
     // the hands do. `sceneMilliseconds` is the scene's time, the clock of recorded hands.
     bool Update(float elapsedMilliseconds, double sceneMilliseconds, const SViewerHead& viewer,
@@ -69,6 +78,9 @@ public:
 
     const leapmotion::CLeapMotion& GetMotion() const { return *m_motion; }
     const leapmotion::CLeapObject* GetObject() const { return m_object.get(); }
+    // The drawn hands, posed on the tracked ones; null before CreateObjects.
+    handobject::CHandView* GetHandView() { return m_handView.get(); }
+    const handobject::CHandView* GetHandView() const { return m_handView.get(); }
     const leapmotion::SHandPlacement& GetPlacement() const { return m_placement; }
     const std::string& GetErrorText() const { return m_errorText; }
 
@@ -76,12 +88,15 @@ private:
     // Each hand's push out of the characters the probe saw, when hand contact is configured.
     void UpdateContacts();
     void FireFlicks();
+    // The drawn hands on the tracked hands' joints in the scene.
+    void PoseHandView();
     void DragSelectedBone();
     void PointAtBones(float elapsedMilliseconds);
 
     CSceneView& m_view;
     std::unique_ptr<leapmotion::CLeapMotion> m_motion;
     std::unique_ptr<leapmotion::CLeapObject> m_object;
+    std::unique_ptr<handobject::CHandView> m_handView;
     leapmotion::SHandPlacement m_placement;
     leapmotion::CBonePointing m_pointing;
     leapmotion::CHandCollisionDetection m_contact;

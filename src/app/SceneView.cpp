@@ -505,7 +505,7 @@ void CSceneView::ConnectHands(int32_t leapMotion)
 bool CSceneView::CreateHandObjects(int32_t leapMotion)
 {
     if (!m_hands) return true;
-    if (!m_hands->CreateObjects(*m_physics)) {
+    if (!m_hands->CreateObjects(*m_physics, *m_graph, m_textureFilter != 0)) {
         TraceLine("CreateHandObjects: %s\n", m_hands->GetErrorText().c_str());
         return Fail("LeapMotionオブジェクトの作成に失敗しました\n");
     }
@@ -797,6 +797,7 @@ bool CSceneView::Draw()
         scene.fluidColliders = &m_fluidColliders;
     }
     scene.isProbeReadBackNeeded = m_hands && m_hands->IsProbeWanted();
+    if (m_hands) scene.hands = m_hands->GetHandView();
     scene.isDepthProbeNeeded = scene.fluid != nullptr || scene.isProbeReadBackNeeded;
     scene.shadowMapSizeLevel = m_config.shadowMapSizeLevel;
     scene.isShadowMapPreviewOn = m_isShadowMapPreviewOn;

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr const char* kSystemDataFolder = "SystemData";
+// The start-up setting of a Leap Motion on the desk.
+constexpr int32_t kLeapMotionDesk = 1;
 constexpr const char* kClassName = "OrrimoWndClass";
 constexpr const char* kTitle = "Orrimo";
 constexpr int kClientSizeAttempts = 3;
@@ -80,6 +82,11 @@ bool CWinApp::Run(std::string_view commandLine)
     cutter.Cut(commandLine);
     const bool isDialogSkipped = cutter.HasOption("nostartupdlg");
     const bool isSteamVRForced = cutter.HasOption("steamvr");
+    // "-hands=FILE" plays a recorded hand file as the tracked hands.
+    std::string handFile;
+    for (const CCmdLineCutter::SArgument& argument : cutter.GetArguments()) {
+        if (argument.isOption && argument.name == "hands") handFile = argument.value;
+    }
 
     startup::CStartupDlg settings;
     settings.LoadStartupSettings();
@@ -92,6 +99,10 @@ bool CWinApp::Run(std::string_view commandLine)
     m_runType = settings.runType;
     m_multisampleCount = settings.GetMultisampleCount();
     m_leapMotionType = settings.leapMotionType;
+    // Recorded hands come as from a tracker on the desk unless the settings mount one on the
+    // head.
+    m_sceneView.SetHandRecording(handFile);
+    if (!handFile.empty() && m_leapMotionType == 0) m_leapMotionType = kLeapMotionDesk;
     CreateVRDevice(isSteamVRForced, settings.languageType);
     CreateJoystick(settings.joypadType);
 
@@ -99,7 +110,7 @@ bool CWinApp::Run(std::string_view commandLine)
         return platform::ShowErrorBox(text::Utf8ToCp932("ウィンドウの作成に失敗しました").c_str());
     }
     if (!m_sceneView.Initialize(this, m_clientWidth, m_clientHeight, m_runType, m_multisampleCount,
-                                settings.texFilterType, settings.sound, settings.leapMotionType,
+                                settings.texFilterType, settings.sound, m_leapMotionType,
                                 m_vrDevice.get(), m_joystick.get(), settings.languageType)) {
         return platform::ShowErrorBox(
             text::Utf8ToCp932("シーンビューの作成に失敗しました\n%s").c_str(),

@@ -35,12 +35,15 @@ void DriveHeadless(CWinApp& app)
 }
 
 constexpr const char* kHelp =
-    "usage: orrimo [-nostartupdlg] [-steamvr] [FILE...]\n"
+    "usage: orrimo [-nostartupdlg] [-steamvr] [-hands=HANDFILE] [FILE...]\n"
     "\n"
     "Shows PMX characters dancing, in a VR headset or in a window.\n"
     "\n"
     "-nostartupdlg   start with the saved settings, without the start-up dialog\n"
     "-steamvr        use SteamVR whatever the settings say\n"
+    "-hands=HANDFILE play a recorded hand file (.lhr) as the tracked hands, as from a\n"
+    "                Leap Motion on the desk unless the settings mount one on the head\n"
+    "                (UserFile/Hands/Demo.lhr is the demo's)\n"
     "FILE...         files opened in their order: models (.pmx,\n"
     "                .pmd), motions (.vmd, .vpd; one with only camera keys moves the camera),\n"
     "                music (.wav, .mp3, .flac, .wma; in UserFile/Voice a voice), fields (.mqo,\n"

@@ -18,11 +18,13 @@
 #include "model/PolyObject.h"
 #include "model/PolySkeleton.h"
 #include "platform/KeyMapping.h"
+#include "vivehand/HandView.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -169,6 +171,52 @@ TEST_F(SceneViewHandsTest, ARecordedHandSweptThroughGenesHairPushesIt)
     EXPECT_GT(most, 0.05f) << "the hair moved by " << most;
 }
 
+// A recorded hand held open 30 cm ahead of the eyes is drawn while it is tracked: the middle
+// of the frame differs from the same scene without hands, and once the recording shows no hand
+// the frames are alike again.
+TEST_F(SceneViewHandsTest, ATrackedHandIsDrawnWhereItIs)
+{
+    const auto differing = [](const CSurface& a, const CSurface& b) {
+        int count = 0;
+        for (int y = kHeight / 4; y < kHeight * 3 / 4; ++y) {
+            for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x) {
+                const uint8_t* p = a.GetPixelAddress(x, y);
+                const uint8_t* q = b.GetPixelAddress(x, y);
+                count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+            }
+        }
+        return count;
+    };
+    const auto frameAfter = [&](int count) {
+        Steps(count);
+        EXPECT_TRUE(m_scene.Draw());
+        return ReadFrame();
+    };
+    Start({});
+    const SVector3 eyes = m_scene.GetCamera().GetPosition();
+    const CSurfacePtr aloneTracked = frameAfter(10);
+    const CSurfacePtr aloneGone = frameAfter(10);
+    m_scene.Shutdown();
+
+    std::vector<STrackedFrame> frames;
+    for (int frame = 1; frame <= 20; ++frame) {
+        STrackedFrame tracked{FrameTime(frame), {}};
+        if (frame <= 10) {
+            tracked.hands.push_back(MakeHand(
+                false, ToTracker(eyes + SVector3{0.0f, 0.0f, 0.3f}, eyes), EShape::kOpen));
+        }
+        frames.push_back(tracked);
+    }
+    Start(frames);
+    const CSurfacePtr withHand = frameAfter(10);
+    ASSERT_TRUE(m_scene.GetHands()->GetHandView()->IsVisible(handobject::CHandView::kRight));
+    const CSurfacePtr handGone = frameAfter(10);
+    EXPECT_FALSE(m_scene.GetHands()->GetHandView()->IsVisible(handobject::CHandView::kRight));
+    const int shown = differing(*withHand, *aloneTracked);
+    EXPECT_GT(shown, kWidth * kHeight / 40) << shown << " pixels differ";
+    EXPECT_EQ(differing(*handGone, *aloneGone), 0);
+}
+
 TEST_F(SceneViewHandsTest, AFlickFiresTheFluidWhenTheHandActionSaysSo)
 {
     std::vector<STrackedFrame> frames;
@@ -191,6 +239,46 @@ TEST_F(SceneViewHandsTest, AFlickFiresTheFluidWhenTheHandActionSaysSo)
         EXPECT_EQ(m_scene.GetFluid()->HasParticles(), action == CSceneHands::kHandActionFluid);
         m_scene.Shutdown();
     }
+}
+
+// The flick fires as the fire key does: not while the fluid is switched off, and not while a
+// loaded model forbids it, which clears what was fired and tells the user.
+TEST_F(SceneViewHandsTest, AFlickIsRefusedAsTheFireKeyIs)
+{
+    std::vector<STrackedFrame> frames;
+    for (int frame = 1; frame <= 24; ++frame) {
+        const EShape shape = frame <= 8 || (frame > 12 && frame <= 20) ? EShape::kFist
+                                                                        : EShape::kPoint;
+        frames.push_back(
+            STrackedFrame{FrameTime(frame), {MakeHand(false, {0.0f, 0.0f, 0.0f}, shape)}});
+    }
+    CConfig config;
+    config.fluidEnabled = true;
+    config.leapHandAction = CSceneHands::kHandActionFluid;
+    Start(frames, config);
+    ASSERT_NE(m_scene.GetFluid(), nullptr);
+    // Switched off after the scene was made: the first flick (frame 9) fires nothing.
+    m_scene.GetConfig().fluidEnabled = false;
+    Steps(12);
+    EXPECT_FALSE(m_scene.GetFluid()->HasParticles());
+    EXPECT_FALSE(m_scene.IsErrorShown());
+
+    // Switched on with a motion whose readme forbids adult use: the second flick (frame 21) is
+    // refused with the fire key's message.
+    m_scene.GetConfig().fluidEnabled = true;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(m_folder.GetOsPath()) / "UserFile" / "Motion" / "Forbidden";
+    fs::create_directories(folder);
+    fs::copy_file(TestDataPath("gene/motion/22_apology.vmd"), folder / "apology.vmd");
+    m_folder.WriteFile("UserFile/Motion/Forbidden/readme.txt", Sjis("R-18での利用は禁止です\n"));
+    ASSERT_TRUE(m_scene.LoadCharacterMotion("UserFile\\Motion\\Forbidden\\apology.vmd"));
+    ASSERT_TRUE(m_gene->GetModel().IsAdultUseForbidden());
+    m_scene.DismissError();
+    Steps(12);
+    EXPECT_FALSE(m_scene.GetFluid()->HasParticles());
+    EXPECT_TRUE(m_scene.IsErrorShown());
+    EXPECT_EQ(text::Cp932ToUtf8(m_scene.GetShownErrorText()),
+              "このモデルの読み込み時には流体機能は利用できません");
 }
 
 TEST_F(SceneViewHandsTest, WithTheGripLockOnTheRightAnOpenRightHandDragsTheSelectedBone)

@@ -7,11 +7,15 @@
 #include "TestData.h"
 
 #include "app/CmdLineCutter.h"
+#include "app/SceneHands.h"
 #include "character/Character.h"
 #include "foundation/OsPath.h"
 #include "graph/Surface.h"
+#include "leapmotion/HandPoses.h"
+#include "leapmotion/HandRecordFile.h"
 #include "model/PolyObject.h"
 #include "motion/PolyMotion.h"
+#include "vivehand/HandView.h"
 
 #include "foundation/TextConvert.h"
 #include "graph/Graph.h"
@@ -332,3 +336,36 @@ TEST(WindowClassTest, OneRegistrationPerClassCountedByItsWindows)
 }
 
 }  // namespace
+
+// "-hands=FILE" plays a recorded hand file: the hands connect as a tracker on the desk though
+// the settings name none, and the recorded right hand is drawn.
+TEST_F(WinAppTest, TheHandsOptionPlaysARecordedHandFile)
+{
+    std::vector<leapmotion::STrackedFrame> frames;
+    for (int frame = 0; frame < 60; ++frame) {
+        frames.push_back({static_cast<uint32_t>(frame * 33),
+                          {handposes::MakeHand(false, {0, 0, 0}, handposes::EShape::kOpen)}});
+    }
+    leapmotion::CHandRecordFile file;
+    file.SetFrames(frames);
+    const std::vector<uint8_t> bytes = file.Serialize();
+    m_folder.WriteFile("UserFile/Hands.lhr", std::string(bytes.begin(), bytes.end()));
+    bool isDrawn = false;
+    EXPECT_TRUE(RunWithSteps("-nostartupdlg -hands=UserFile/Hands.lhr", {{10, [&](CWinApp& app) {
+        const CSceneHands* hands = app.GetSceneView().GetHands();
+        ASSERT_NE(hands, nullptr);
+        isDrawn = hands->GetHandView()->IsVisible(handobject::CHandView::kRight);
+    }}}));
+    EXPECT_TRUE(isDrawn);
+}
+
+// A recorded hand file that cannot be read leaves the program without hands, running.
+TEST_F(WinAppTest, AnUnreadableHandFileLeavesNoHands)
+{
+    m_folder.WriteFile("UserFile/Hands.lhr", "not a hand file");
+    bool hasHands = true;
+    EXPECT_TRUE(RunWithSteps("-nostartupdlg -hands=UserFile/Hands.lhr", {{5, [&](CWinApp& app) {
+        hasHands = app.GetSceneView().GetHands() != nullptr;
+    }}}));
+    EXPECT_FALSE(hasHands);
+}

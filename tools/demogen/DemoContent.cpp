@@ -1,6 +1,7 @@
 #include "DemoContent.h"
 
 #include "DemoCharacter.h"
+#include "DemoHands.h"
 #include "DemoDance.h"
 #include "DemoMusic.h"
 #include "DemoScript.h"
@@ -45,6 +46,8 @@ bool CDemoContent::Write()
                    WithByteOrderMark(CDemoCharacter::GetCredits()))) {
         return false;
     }
+
+    if (!WriteFile(CDemoHands::kPath, CDemoHands::Make())) return false;
 
     CDemoSong song;
     CVMDWriter motion;
