@@ -1,16 +1,20 @@
 // The speech recogniser module over PocketSphinx with the US English model. Its configuration
 // file (ours: one "-option value" per line, '#' starts a comment) may name the acoustic model
 // ("-hmm"), language model ("-lm") and dictionary ("-dict"), and WAVE files to recognise
-// ("-input", one utterance each, in order). The recognition runs on a thread of its own and
-// reports to the program's window with the recogniser's window messages.
+// ("-input", one utterance each, in order). With no WAVE file named it listens to the default
+// microphone through SDL's audio capture, an utterance ending where the decoder hears speech
+// stop. The recognition runs on a thread of its own and reports to the program's window with
+// the recogniser's window messages.
 #include "ModuleText.h"
 #include "WaveReader.h"
 
 #include "charaai/SpeechInterfaces.h"
 
+#include <SDL.h>
 #include <pocketsphinx.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -116,6 +120,10 @@ private:
     void Recognise()
     {
         Post(charaai::kSpeechEngineActive);
+        if (m_setting.inputs.empty()) {
+            Listen();
+            return;
+        }
         for (const std::string& input : m_setting.inputs) {
             if (m_isStopping) return;
             std::vector<int16_t> samples;
@@ -129,16 +137,87 @@ private:
             ps_start_utt(m_decoder);
             ps_process_raw(m_decoder, samples.data(), samples.size(), FALSE, TRUE);
             ps_end_utt(m_decoder);
-            Post(charaai::kSpeechAudioInputEnd);
-            Post(charaai::kSpeechRecognitionEnd);
-            int32 score = 0;
-            const char* hypothesis = ps_get_hyp(m_decoder, &score);
-            if (hypothesis == nullptr || hypothesis[0] == '\0') {
-                Post(charaai::kSpeechResultFinal | kNoResult);
-            } else {
-                Post(charaai::kSpeechResultFinal, zibomodule::Utf8ToCp932(hypothesis).c_str());
-            }
+            PostResult();
         }
+    }
+
+    void PostResult()
+    {
+        Post(charaai::kSpeechAudioInputEnd);
+        Post(charaai::kSpeechRecognitionEnd);
+        int32 score = 0;
+        const char* hypothesis = ps_get_hyp(m_decoder, &score);
+        if (hypothesis == nullptr || hypothesis[0] == '\0') {
+            Post(charaai::kSpeechResultFinal | kNoResult);
+        } else {
+            Post(charaai::kSpeechResultFinal, zibomodule::Utf8ToCp932(hypothesis).c_str());
+        }
+    }
+
+    // The default capture device at the decoder's rate, 16-bit mono (SDL converts from what the
+    // device gives). The decoder's voice detection cuts the stream into utterances: one starts
+    // when it hears speech and ends when the speech stops.
+    void Listen()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Post(charaai::kSpeechEngineInactive);
+            return;
+        }
+        SDL_AudioSpec wanted{};
+        wanted.freq = static_cast<int>(kDecoderRate);
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 1024;
+        SDL_AudioSpec obtained{};
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, SDL_TRUE, &wanted, &obtained, 0);
+        if (device == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Post(charaai::kSpeechEngineInactive);
+            return;
+        }
+        SDL_PauseAudioDevice(device, 0);
+        Post(charaai::kSpeechAudioInputReady);
+        ps_start_utt(m_decoder);
+        bool isInSpeech = false;
+        // The utterance with half a second before the speech began. Live decoding only finds
+        // where speech starts and stops; the utterance is then decoded whole, as a file is, since
+        // the live decoder's normalisation has not settled on the first words it hears.
+        const size_t preRoll = kDecoderRate / 2;
+        std::vector<int16_t> utterance;
+        std::vector<int16_t> samples(kDecoderRate / 10);
+        while (!m_isStopping) {
+            const uint32_t bytes =
+                SDL_DequeueAudio(device, samples.data(), static_cast<uint32_t>(samples.size() * 2));
+            if (bytes == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            utterance.insert(utterance.end(), samples.begin(), samples.begin() + bytes / 2);
+            ps_process_raw(m_decoder, samples.data(), bytes / 2, FALSE, FALSE);
+            const bool isNowInSpeech = ps_get_in_speech(m_decoder) != 0;
+            if (isNowInSpeech && !isInSpeech) {
+                Post(charaai::kSpeechAudioInputBegin);
+                Post(charaai::kSpeechRecognitionBegin);
+            } else if (!isNowInSpeech && isInSpeech) {
+                ps_end_utt(m_decoder);
+                ps_start_utt(m_decoder);
+                ps_process_raw(m_decoder, utterance.data(), utterance.size(), FALSE, TRUE);
+                ps_end_utt(m_decoder);
+                PostResult();
+                utterance.clear();
+                ps_start_utt(m_decoder);
+            }
+            if (!isNowInSpeech && utterance.size() > preRoll) {
+                utterance.erase(utterance.begin(),
+                                utterance.begin() + static_cast<ptrdiff_t>(utterance.size() - preRoll));
+            }
+            isInSpeech = isNowInSpeech;
+        }
+        ps_end_utt(m_decoder);
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        // SDL keeps per-thread data (its error text) that only its own threads free at their end.
+        SDL_TLSCleanup();
     }
 
     SRecogniserSetting m_setting;

@@ -179,6 +179,7 @@ void CSceneScript::SetVowelWeight(charaai::ELipSyncVowel vowel, float weight)
 {
     CCharacter* character = GetCharacter();
     const auto index = static_cast<int32_t>(vowel);
-    if (character == nullptr || index < 0 || index >= 5) return;
+    // With lip sync off the mouth stays as the switch left it.
+    if (character == nullptr || !character->IsLipSync() || index < 0 || index >= 5) return;
     character->GetModel().SetMorphWeight(text::Utf8ToCp932(kVowelMorphsUtf8[index]), weight);
 }

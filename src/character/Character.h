@@ -132,7 +132,7 @@ private:
     geometry::SVector3 m_position;
     geometry::SQuaternion m_rotation;
     int m_motionSyncTarget = -1;
-    bool m_isLipSync = false;
+    bool m_isLipSync = true;  // a new character's mouth follows its voice and speech
     bool m_renderFlag = true;
     bool m_hasShadowFlag = false;
     // Created with the character, all off; a load rebuilds the skirt and keeps the rest.

@@ -47,7 +47,8 @@ protected:
         LinkUserFiles();
         Start();
         ASSERT_TRUE(m_scene.LoadCharacterModel(0, kGenePath, false));
-        Current().SetLipSync(true);
+        // Nobody has touched the switch: lip sync is on.
+        ASSERT_TRUE(Current().IsLipSync());
     }
     float Weight(const char* utf8)
     {
@@ -100,6 +101,26 @@ TEST_F(SceneVoiceMouthTest, WithLipSyncOffOrAStereoVoiceTheMouthStays)
     m_folder.WriteFile("UserFile/Voice/stereo.wav", MakeWave(2, 8000, 0, 20000));
     ASSERT_TRUE(m_scene.LoadVoice("UserFile\\Voice\\stereo.wav"));
     ASSERT_NE(Current().GetVoice(), nullptr);
+    PlayAndFrame(100);
+    EXPECT_EQ(Weight("あ"), 0.0f);
+}
+
+// Switching lip sync off on the menu closes the mouth at once and keeps it closed while the voice goes on.
+TEST_F(SceneVoiceMouthTest, LipSyncIsOnForANewCharacterAndTheMenuSwitchClosesTheMouth)
+{
+    m_folder.WriteFile("UserFile/Voice/loud.wav", MakeWave(1, 8000, 0, 20000));
+    ASSERT_TRUE(m_scene.LoadVoice("UserFile\\Voice\\loud.wav"));
+    PlayAndFrame(100);
+    ASSERT_FLOAT_EQ(Weight("あ"), 1.0f);
+
+    OpenMenu();
+    Choose("音声読み込み");
+    Choose("リップシンク設定");
+    Choose("無効");
+    EXPECT_FALSE(Current().IsLipSync());
+    for (const char* vowel : {"あ", "い", "う", "え", "お", "あ2", "い2", "う2", "え2", "お2"}) {
+        EXPECT_EQ(Weight(vowel), 0.0f) << vowel;
+    }
     PlayAndFrame(100);
     EXPECT_EQ(Weight("あ"), 0.0f);
 }
