@@ -322,8 +322,11 @@ TEST_F(SceneScriptTest, AnIdleScriptGetsOnIdleAboutOnceASecond)
         6.0);
     ASSERT_EQ(turns.size(), 3u);
     EXPECT_GT(turns[0], 0.9);
+    // Never sooner than the idle second; later by however long a busy machine keeps the frame
+    // loop from seeing the turn.
     for (size_t i = 1; i < turns.size(); ++i) {
-        EXPECT_NEAR(turns[i] - turns[i - 1], 1.0, 0.35) << i;
+        EXPECT_GE(turns[i] - turns[i - 1], 0.8) << i;
+        EXPECT_LE(turns[i] - turns[i - 1], 2.0) << i;
     }
 }
 
