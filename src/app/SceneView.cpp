@@ -884,9 +884,13 @@ SSceneCharacter CSceneView::MakeCharacterRecord(const CCharacter& character)
     const geometry::SQuaternion& rotation = character.GetRotation();
     record.position = {position.x, position.y, position.z};
     record.orientation = {rotation.x, rotation.y, rotation.z, rotation.w};
-    // Weights the user left at 0 are the default and need no entry.
+    // Weights the user left at 0 are the default and need no entry. A mouth that follows the
+    // character's voice is not part of the scene: its vowels are left out.
+    const bool isMouthDriven = character.IsLipSync() && character.GetVoice() != nullptr;
     for (const SMorphWeightEntry& entry : model.GetMorphWeights().GetWeightList()) {
-        if (entry.weight != 0.0f) record.morphWeights.push_back({entry.name, entry.weight});
+        if (entry.weight == 0.0f) continue;
+        if (isMouthDriven && CPolyMorphWeights::IsVowelMorph(entry.name)) continue;
+        record.morphWeights.push_back({entry.name, entry.weight});
     }
     record.sizeFactors[0] = model.GetDrawingScaleFactor(0);
     record.sizeFactors[1] = model.GetDrawingScaleFactor(1);

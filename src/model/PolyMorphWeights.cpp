@@ -74,6 +74,14 @@ void CPolyMorphWeights::ResetVowelMorphs()
     for (const char* name : kVowelMorphNames) SetMorphWeight(name, 0.0f);
 }
 
+bool CPolyMorphWeights::IsVowelMorph(std::string_view name)
+{
+    for (const char* vowel : kVowelMorphNames) {
+        if (name == vowel) return true;
+    }
+    return false;
+}
+
 void CPolyMorphWeights::ClearActiveMorphs()
 {
     std::fill(m_isVertexMorphActive.begin(), m_isVertexMorphActive.end(), 0);

@@ -57,6 +57,8 @@ public:
     void SetMorphWeight(std::string_view name, float weight);
     // Sets the vowel morphs ("あ" … "お", "あ2" … "お2") to 0.
     void ResetVowelMorphs();
+    // One of the mouth's vowel morphs that lip sync drives.
+    static bool IsVowelMorph(std::string_view name);
     const std::vector<SMorphWeightEntry>& GetWeightList() const { return m_weightList; }
 
     // Frame steps.

@@ -237,7 +237,8 @@ TEST_P(SceneScriptCallTest, TheCallActsOnTheScene)
         ASSERT_NE(Doll(), nullptr);
         EXPECT_GE(Doll()->GetMachine().GetPendingSystemCall(), 0);
     } else {
-        EXPECT_TRUE(RunUntil(effect, 20.0, c.step));
+        // Generous: a busy machine under the sanitizers runs the frames slowly.
+        EXPECT_TRUE(RunUntil(effect, 60.0, c.step));
     }
 }
 

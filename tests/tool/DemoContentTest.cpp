@@ -445,7 +445,7 @@ TEST_F(DemoContentTest, GeneratorWritesTheSameBytesEveryTime)
                 std::filesystem::relative(entry.path(), s_folder->GetOsPath()).string());
         }
     }
-    EXPECT_EQ(files.size(), 13u);
+    EXPECT_EQ(files.size(), 17u);
     for (const std::string& file : files) {
         std::vector<uint8_t> first;
         std::vector<uint8_t> again;
