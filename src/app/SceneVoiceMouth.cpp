@@ -17,6 +17,9 @@ namespace {
 // The vowel morphs "あ", "い", "う", "え", "お"; each has a second set named with a "2".
 constexpr const char* kVowelMorphs[] = {"\x82\xA0", "\x82\xA2", "\x82\xA4", "\x82\xA6", "\x82\xA8"};
 static_assert(std::size(kVowelMorphs) == 5);
+// The second set, named here so that a frame builds no names.
+constexpr const char* kSecondVowelMorphs[] = {"\x82\xA0" "2", "\x82\xA2" "2", "\x82\xA4" "2",
+                                              "\x82\xA6" "2", "\x82\xA8" "2"};
 
 }  // namespace
 
@@ -56,9 +59,9 @@ void CSceneVoiceMouth::Update(CCharacterManager& characters)
         CPolyObject& model = character.GetModel();
         model.SetMorphWeight(kVowelMorphs[0], charaai::CLipSyncVolume::GetMouthOpening(
                                                   found->second.GetLoudness(milliseconds)));
-        for (const char* vowel : kVowelMorphs) {
-            if (vowel != kVowelMorphs[0]) model.SetMorphWeight(vowel, -1.0f);
-            model.SetMorphWeight(std::string(vowel) + "2", -1.0f);
+        for (size_t v = 0; v < std::size(kVowelMorphs); ++v) {
+            if (v != 0) model.SetMorphWeight(kVowelMorphs[v], -1.0f);
+            model.SetMorphWeight(kSecondVowelMorphs[v], -1.0f);
         }
     }
 }
