@@ -1098,6 +1098,7 @@ bool CSceneView::LoadField(std::string_view path, bool addToRecent, bool force)
     m_field.reset();
     m_fieldRigidBody.reset();
     auto field = std::make_unique<CPolyObject>();
+    field->SetWorkerPool(&m_workerPool);
     if (path.empty()) {
         m_field = std::move(field);
         return true;

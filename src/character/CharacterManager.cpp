@@ -13,6 +13,14 @@ CCharacterManager::~CCharacterManager()
     Clear();
 }
 
+void CCharacterManager::SetWorkerPool(thread::CWorkerPool* pool)
+{
+    m_pool = pool;
+    for (const std::unique_ptr<CCharacter>& character : m_characters) {
+        character->GetModel().SetWorkerPool(pool);
+    }
+}
+
 CCharacter& CCharacterManager::AddCharacter(bool renderFlag)
 {
     geometry::SVector3 position;
@@ -20,6 +28,7 @@ CCharacter& CCharacterManager::AddCharacter(bool renderFlag)
         position = current->GetPosition() + geometry::SVector3{kAddSpacing, 0.0f, 0.0f};
     }
     auto character = std::make_unique<CCharacter>(m_world, renderFlag);
+    character->GetModel().SetWorkerPool(m_pool);
     character->SetPosition(position.x, position.y, position.z);
     m_characters.push_back(std::move(character));
     m_currentIndex = static_cast<int>(m_characters.size()) - 1;

@@ -36,8 +36,9 @@ public:
     explicit CCharacterManager(bullet::CBullet& world) : m_world(world) {}
     // The threads that share the characters' animation steps and their bones' update after the
     // physics; none (the default) runs them on the calling thread. Each character is stepped by
-    // one thread, so the result does not depend on how many there are.
-    void SetWorkerPool(thread::CWorkerPool* pool) { m_pool = pool; }
+    // one thread, so the result does not depend on how many there are. The characters' models
+    // also decode their textures on them when they load.
+    void SetWorkerPool(thread::CWorkerPool* pool);
     virtual ~CCharacterManager();
     CCharacterManager(const CCharacterManager&) = delete;
     CCharacterManager& operator=(const CCharacterManager&) = delete;

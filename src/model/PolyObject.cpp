@@ -9,6 +9,7 @@
 #include "foundation/PathString.h"
 #include "foundation/TextConvert.h"
 #include "foundation/Trace.h"
+#include "foundation/WorkerPool.h"
 #include "graph/3DShader.h"
 #include "graph/3DShaderManager.h"
 #include "graph/DrawParam.h"
@@ -235,7 +236,11 @@ bool CPolyObject::LoadPMX(std::string_view path, bool withSkeleton, bool texture
     }
     if (!CheckPMXIndices(data)) return false;
 
-    if (!CreateTextures(data.GetTexturePaths(), path, textureFlag, graph)) return false;
+    std::vector<std::string> texturePaths;
+    for (const std::string& name : data.GetTexturePaths()) {
+        texturePaths.push_back(name.empty() ? std::string() : BesideModel(path, name));
+    }
+    if (!CreateTextures(texturePaths, textureFlag, graph)) return false;
     if (!CreatePMXMaterials(data, loadScale, shadowCasterDefault)) return false;
     if (!ReadMaterialFile(path)) return false;
     if (!CreatePMXMeshes(data, loadScale)) return false;
@@ -293,20 +298,27 @@ bool CPolyObject::CheckPMXIndices(const mmd::CPMXData& data)
     return true;
 }
 
-bool CPolyObject::CreateTextures(const std::vector<std::string>& paths, std::string_view modelPath,
-                                 bool textureFlag, graph::CGraph& graph)
+bool CPolyObject::CreateTextures(const std::vector<std::string>& fullPaths, bool textureFlag,
+                                 graph::CGraph& graph)
 {
-    m_textures.reserve(paths.size());
-    for (const std::string& name : paths) {
-        if (name.empty()) {
-            m_textures.emplace_back();
-            continue;
-        }
-        auto texture = std::make_unique<CPolyTexture>();
-        if (!texture->Create(BesideModel(modelPath, name), textureFlag, graph)) {
+    m_textures.clear();
+    m_textures.reserve(fullPaths.size());
+    for (const std::string& path : fullPaths) {
+        m_textures.push_back(path.empty() ? nullptr : std::make_unique<CPolyTexture>());
+    }
+    // Decoding is most of a model's load and needs no device.
+    auto decode = [&](size_t i) {
+        if (m_textures[i]) m_textures[i]->Decode(fullPaths[i]);
+    };
+    if (m_workerPool != nullptr) {
+        m_workerPool->ParallelFor(fullPaths.size(), decode);
+    } else {
+        for (size_t i = 0; i < fullPaths.size(); ++i) decode(i);
+    }
+    for (const std::unique_ptr<CPolyTexture>& texture : m_textures) {
+        if (texture && !texture->CreateOnDevice(textureFlag, graph)) {
             return FailLoad(texture->GetError());
         }
-        m_textures.push_back(std::move(texture));
     }
     return true;
 }
@@ -539,16 +551,16 @@ bool CPolyObject::LoadQXR(std::string_view path, bool mirror, bool textureFlag,
     if (!data.Load(path)) {
         return FailLoad("The model " + std::string(path) + " is not a readable QXR file.");
     }
+    std::vector<std::string> texturePaths;
     for (const std::string& name : data.GetTextureNames()) {
-        auto texture = std::make_unique<CPolyTexture>();
-        if (!texture->Create(BesideModel(path, name + ".qxp"), textureFlag, graph)) {
-            return FailLoad(texture->GetError());
-        }
+        texturePaths.push_back(BesideModel(path, name + ".qxp"));
+    }
+    if (!CreateTextures(texturePaths, textureFlag, graph)) return false;
+    for (const std::string& name : data.GetTextureNames()) {
         auto material = std::make_unique<CPolyMaterial>();
         material->number = static_cast<int32_t>(m_materials.size());
         material->name = name;
         material->textureIndex = material->number;
-        m_textures.push_back(std::move(texture));
         m_materials.push_back(std::move(material));
     }
     if (!BuildQXRSkeleton(data, mirror)) return false;
@@ -670,6 +682,12 @@ bool CPolyObject::LoadMQO(std::string_view path, bool textureFlag,
     const std::vector<mmd::SMQOMaterial>& materials = document.GetMaterials();
     if (materials.empty())
         return FailLoad("The document " + std::string(path) + " has no materials.");
+    std::vector<std::string> texturePaths;
+    for (const mmd::SMQOMaterial& record : materials) {
+        texturePaths.push_back(record.texture.empty() ? std::string()
+                                                      : BesideModel(path, record.texture));
+    }
+    if (!CreateTextures(texturePaths, textureFlag, graph)) return false;
     bool hasTangents = false;
     for (size_t i = 0; i < materials.size(); ++i) {
         const mmd::SMQOMaterial& record = materials[i];
@@ -677,15 +695,7 @@ bool CPolyObject::LoadMQO(std::string_view path, bool textureFlag,
         material->number = material->textureIndex = static_cast<int32_t>(i);
         material->name = record.name;
         material->ambient[0] = material->ambient[1] = material->ambient[2] = record.ambient;
-        std::unique_ptr<CPolyTexture> texture;
-        if (!record.texture.empty()) {
-            texture = std::make_unique<CPolyTexture>();
-            if (!texture->Create(BesideModel(path, record.texture), textureFlag, graph)) {
-                return FailLoad(texture->GetError());
-            }
-            hasTangents = hasTangents || texture->GetNormal() != nullptr;
-        }
-        m_textures.push_back(std::move(texture));
+        hasTangents = hasTangents || (m_textures[i] && m_textures[i]->GetNormal() != nullptr);
         m_materials.push_back(std::move(material));
         auto mesh = std::make_unique<CPolyMesh>();
         mesh->materialIndex = static_cast<int32_t>(i);

@@ -78,6 +78,10 @@ struct SPolyDrawPass {
     SDebugViewSwitches debugViews;
 };
 
+namespace thread {
+class CWorkerPool;
+}
+
 class CPolyObject {
 public:
     // Morph modes of Update and UpdateDevice.
@@ -89,6 +93,10 @@ public:
     virtual ~CPolyObject();
     CPolyObject(const CPolyObject&) = delete;
     CPolyObject& operator=(const CPolyObject&) = delete;
+
+    // Loads decode their textures on these threads (null: on the calling thread alone). The pool
+    // outlives the model's loads.
+    void SetWorkerPool(thread::CWorkerPool* pool) { m_workerPool = pool; }
 
     // Builds the model from a PMX file. Without the skeleton (fields, accessories) the file's
     // bones, rigid bodies and joints are left out. `textureFlag` is the scene's anisotropic
@@ -217,8 +225,10 @@ private:
     void ClearModel();
     // PMX build steps, in load order.
     bool CheckPMXIndices(const mmd::CPMXData& data);
-    bool CreateTextures(const std::vector<std::string>& paths, std::string_view modelPath,
-                        bool textureFlag, graph::CGraph& graph);
+    // One texture per internal path, none for an empty path. The files decode side by side on
+    // the worker pool, then go to the device in order; the first failure in order is reported.
+    bool CreateTextures(const std::vector<std::string>& fullPaths, bool textureFlag,
+                        graph::CGraph& graph);
     bool CreatePMXMaterials(const mmd::CPMXData& data, float loadScale, bool shadowCasterDefault);
     bool ReadMaterialFile(std::string_view path);
     bool CreatePMXMeshes(const mmd::CPMXData& data, float loadScale);
@@ -257,6 +267,7 @@ private:
     static bool BindClamped(graph::CTexture& texture, int slot, graph::CGraph& graph);
     CPolyTexture* GetTexture(int32_t index) const;
 
+    thread::CWorkerPool* m_workerPool = nullptr;
     std::vector<std::unique_ptr<CPolyTexture>> m_textures;
     std::vector<std::unique_ptr<CPolyMaterial>> m_materials;
     std::vector<std::unique_ptr<CPolyMesh>> m_meshes;

@@ -2,6 +2,7 @@
 // "_Height.png", "_Roughness.png" and "_Metallic.png".
 #pragma once
 
+#include "graph/Surface.h"
 #include "graph/Texture.h"
 
 #include <memory>
@@ -27,8 +28,17 @@ public:
 
     // Loads the main image from an internal path (a missing file gives no main texture) and each
     // companion map that exists. Fails when a file that exists cannot be decoded or created;
-    // `anisotropic` is the scene's texture flag.
+    // `anisotropic` is the scene's texture flag. The same as Decode and then CreateOnDevice.
     bool Create(std::string_view fullPath, bool anisotropic, graph::CGraph& graph);
+
+    // The first half of Create: reads and decodes the files without touching the device, so
+    // several textures may decode at once on other threads. Stops at the first file that exists
+    // and cannot be decoded.
+    bool Decode(std::string_view fullPath);
+    // The second half, on the device's thread: makes the textures from the decoded images and
+    // lets the images go. Fails, keeping no texture, when Decode failed or a texture cannot be
+    // made.
+    bool CreateOnDevice(bool anisotropic, graph::CGraph& graph);
 
     graph::CTexture* GetMain() const { return m_main.get(); }
     graph::CTexture* GetNormal() const { return m_normal.get(); }
@@ -39,10 +49,14 @@ public:
     const std::string& GetError() const { return m_error; }
 
 private:
-    // A missing file leaves `texture` empty and succeeds.
-    bool LoadOptional(const std::string& path, bool anisotropic, graph::CGraph& graph,
-                      std::unique_ptr<graph::CTexture>& texture);
+    // Main, normal, height, roughness and metallic: the order files are read and made in.
+    static constexpr int kSlotCount = 5;
 
+    std::string GetSlotPath(int slot) const;
+    std::unique_ptr<graph::CTexture>& GetSlotTexture(int slot);
+    void ReleaseTextures();
+
+    CSurfacePtr m_decoded[kSlotCount];  // between Decode and CreateOnDevice
     std::unique_ptr<graph::CTexture> m_main;
     std::unique_ptr<graph::CTexture> m_normal;
     std::unique_ptr<graph::CTexture> m_height;

@@ -11,9 +11,11 @@
 #include "foundation/FileImageMaker.h"
 #include "foundation/FileSystem.h"
 #include "foundation/TextConvert.h"
+#include "foundation/WorkerPool.h"
 #include "mmd/PMXData.h"
 #include "sound/SoundBuffer.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -251,6 +253,75 @@ TEST_F(CPolyObjectTest, MissingTextureIsNoErrorButAnUndecodableOneFails)
     ASSERT_TRUE(std::filesystem::remove(folder.GetOsPath() + "/body.png"));
     ASSERT_TRUE(LoadCharacter(model, path)) << model.GetErrorText();
     EXPECT_EQ(model.GetTextures()[0]->GetMain(), nullptr);
+}
+
+// Every level of a texture as the device holds it.
+std::vector<uint8_t> ReadTextureLevels(const graph::CTexture& texture)
+{
+    std::vector<uint8_t> pixels;
+    int width = texture.GetWidth(), height = texture.GetHeight();
+    for (int level = 0; level < texture.GetLevelCount(); ++level) {
+        std::vector<uint8_t> levelPixels(static_cast<size_t>(width) * height * 4);
+        glGetTextureImage(texture.GetTexture(), level, GL_RGBA, GL_UNSIGNED_BYTE,
+                          static_cast<GLsizei>(levelPixels.size()), levelPixels.data());
+        pixels.insert(pixels.end(), levelPixels.begin(), levelPixels.end());
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+    }
+    return pixels;
+}
+
+// Gene's ten textures decode side by side when the model has a worker pool; the device gets the
+// same textures in the same slots as when they decode one after another.
+TEST_F(CPolyObjectTest, TexturesDecodedOnAWorkerPoolMatchTheOnesDecodedAlone)
+{
+    const std::string path = test::TestDataInternalPath("gene/Gene_light.pmx");
+    CPolyObject alone;
+    ASSERT_TRUE(LoadCharacter(alone, path)) << alone.GetErrorText();
+    thread::CWorkerPool pool(3);
+    CPolyObject pooled;
+    pooled.SetWorkerPool(&pool);
+    ASSERT_TRUE(LoadCharacter(pooled, path)) << pooled.GetErrorText();
+
+    ASSERT_EQ(pooled.GetTextures().size(), alone.GetTextures().size());
+    int compared = 0;
+    for (size_t i = 0; i < alone.GetTextures().size(); ++i) {
+        ASSERT_EQ(pooled.GetTextures()[i] == nullptr, alone.GetTextures()[i] == nullptr) << i;
+        if (alone.GetTextures()[i] == nullptr) continue;
+        const CPolyTexture& expected = *alone.GetTextures()[i];
+        const CPolyTexture& actual = *pooled.GetTextures()[i];
+        EXPECT_EQ(actual.GetPath(), expected.GetPath());
+        ASSERT_NE(expected.GetMain(), nullptr);
+        ASSERT_NE(actual.GetMain(), nullptr);
+        EXPECT_EQ(actual.GetMain()->GetLevelCount(), expected.GetMain()->GetLevelCount());
+        EXPECT_TRUE(ReadTextureLevels(*actual.GetMain()) == ReadTextureLevels(*expected.GetMain()))
+            << expected.GetPath();
+        ++compared;
+    }
+    EXPECT_EQ(compared, 10);
+}
+
+// Two damaged textures among ten, decoded at once: the load fails with the one that comes first
+// in the model's texture list, whichever thread finishes first.
+TEST_F(CPolyObjectTest, ADamagedTextureAmongManyFailsTheLoadWithTheFirstInTheModelsOrder)
+{
+    CopyTestData("gene/Gene_light.pmx", "Gene_light.pmx");
+    for (const auto& entry : std::filesystem::directory_iterator(
+             test::TestDataPath("gene/light"))) {
+        CopyTestData("gene/light/" + entry.path().filename().string(),
+                     "light/" + entry.path().filename().string());
+    }
+    // In Gene's list bottoms.png is third and top.png eighth; the later one fails faster.
+    folder.WriteFile("light/bottoms.png", std::string(200000, 'x'));
+    folder.WriteFile("light/top.png", "");
+    thread::CWorkerPool pool(3);
+    CPolyObject model;
+    model.SetWorkerPool(&pool);
+    EXPECT_FALSE(LoadCharacter(model, folder.Internal("Gene_light.pmx")));
+    EXPECT_FALSE(model.IsLoaded());
+    EXPECT_TRUE(model.GetTextures().empty());
+    EXPECT_NE(model.GetErrorText().find("bottoms.png"), std::string::npos)
+        << model.GetErrorText();
 }
 
 TEST_F(CPolyObjectTest, DamagedAndOversizedModelsAreRefusedWithAClearText)
