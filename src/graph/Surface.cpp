@@ -1,7 +1,64 @@
 #include "graph/Surface.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <new>
+
+namespace {
+
+constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+}  // namespace
+
+CSurface::CPixelStorage::~CPixelStorage()
+{
+    Free();
+}
+
+bool CSurface::CPixelStorage::Allocate(size_t size)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // On the heap, where AddressSanitizer sees a decoder write past the end.
+    constexpr bool kMaySitOnHugePages = false;
+#else
+    constexpr bool kMaySitOnHugePages = true;
+#endif
+    if (kMaySitOnHugePages && size >= kHugePageBytes) {
+        const size_t rounded = (size + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+        const size_t mappingSize = rounded + kHugePageBytes;  // room to align the start
+        void* mapping = mmap(nullptr, mappingSize, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping == MAP_FAILED) return false;
+        auto address = reinterpret_cast<uintptr_t>(mapping);
+        auto* data = reinterpret_cast<uint8_t*>((address + kHugePageBytes - 1) / kHugePageBytes *
+                                                kHugePageBytes);
+        // Only advice: without huge pages the memory is simply ordinary pages.
+        madvise(data, rounded, MADV_HUGEPAGE);
+        Free();
+        m_data = data;  // a fresh mapping reads as zeros
+        m_mapping = mapping;
+        m_mappingSize = mappingSize;
+        return true;
+    }
+    auto* data = new (std::nothrow) uint8_t[size]();
+    if (data == nullptr) return false;
+    Free();
+    m_data = data;
+    return true;
+}
+
+void CSurface::CPixelStorage::Free()
+{
+    if (m_mapping != nullptr) {
+        munmap(m_mapping, m_mappingSize);
+    } else {
+        delete[] m_data;
+    }
+    m_data = nullptr;
+    m_mapping = nullptr;
+    m_mappingSize = 0;
+}
 
 void CSurface::AddRef()
 {
@@ -15,13 +72,13 @@ void CSurface::Release()
 
 uint8_t* CSurface::GetPixelAddress(int x, int y)
 {
-    return m_storage.data() + m_firstRowOffset + static_cast<size_t>(y) * m_pitch +
+    return m_storage.GetData() + m_firstRowOffset + static_cast<size_t>(y) * m_pitch +
            static_cast<size_t>(x) * m_bytesPerPixel;
 }
 
 const uint8_t* CSurface::GetPixelAddress(int x, int y) const
 {
-    return m_storage.data() + m_firstRowOffset + static_cast<size_t>(y) * m_pitch +
+    return m_storage.GetData() + m_firstRowOffset + static_cast<size_t>(y) * m_pitch +
            static_cast<size_t>(x) * m_bytesPerPixel;
 }
 
@@ -47,14 +104,8 @@ bool CSurface::Allocate(int width, int height, int bitsPerPixel)
     }
     int bytesPerPixel = bitsPerPixel / 8;
     int pitch = (width * bytesPerPixel + 15) / 16 * 16;
-    std::vector<uint8_t> storage;
-    try {
-        storage.assign(static_cast<size_t>(pitch) * height + 40, 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    m_storage.swap(storage);
-    auto address = reinterpret_cast<uintptr_t>(m_storage.data());
+    if (!m_storage.Allocate(static_cast<size_t>(pitch) * height + 40)) return false;
+    auto address = reinterpret_cast<uintptr_t>(m_storage.GetData());
     m_firstRowOffset = static_cast<size_t>((8 - address % 8) % 8);
     m_width = width;
     m_height = height;

@@ -41,6 +41,27 @@ public:
     static constexpr int kMaxDimension = 16384;
 
 private:
+    // Zeroed pixel memory. A large image sits on huge pages where the system offers them, so
+    // that a decoded model texture costs a few page faults instead of a thousand.
+    class CPixelStorage {
+    public:
+        CPixelStorage() = default;
+        ~CPixelStorage();
+        CPixelStorage(const CPixelStorage&) = delete;
+        CPixelStorage& operator=(const CPixelStorage&) = delete;
+
+        // False, keeping the storage as it was, when the memory cannot be had.
+        bool Allocate(size_t size);
+        uint8_t* GetData() const { return m_data; }
+
+    private:
+        void Free();
+
+        uint8_t* m_data = nullptr;
+        void* m_mapping = nullptr;  // a mapping of its own for a large image
+        size_t m_mappingSize = 0;
+    };
+
     bool Allocate(int width, int height, int bitsPerPixel);
 
     thread::CRefCounter m_refCounter;
@@ -51,8 +72,8 @@ private:
     int32_t m_pitch = 0;  // width × bytes per pixel rounded up to a multiple of 16
     bool m_valid = false;
     bool m_alpha = false;
-    std::vector<uint8_t> m_storage;  // pitch × height + 40 bytes
-    size_t m_firstRowOffset = 0;     // to the first 8-byte-aligned address of the storage
+    CPixelStorage m_storage;       // pitch × height + 40 bytes
+    size_t m_firstRowOffset = 0;  // to the first 8-byte-aligned address of the storage
 };
 
 // Owning handle that releases its reference.
