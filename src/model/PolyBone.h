@@ -65,7 +65,6 @@ public:
     geometry::SQuaternion blendStartRotation;
     geometry::SVector3 blendStartTranslation;
 
-    geometry::SMatrix4 localMatrix;
     // local matrix * parent's chained matrix; the world matrix is R(extra rotation) * this.
     geometry::SMatrix4 chainedMatrix;
     geometry::SMatrix4 worldMatrix;

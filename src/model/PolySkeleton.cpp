@@ -437,11 +437,10 @@ bool CPolySkeleton::RotateLink(CPolyBone& link, const SIKLink& limits, const SVe
 void CPolySkeleton::ComposeBone(CPolyBone& bone, const SQuaternion& rotation,
                                 const SVector3& translation, const SMatrix4* parentMatrix)
 {
-    bone.localMatrix =
+    const SMatrix4 local =
         geometry::RotationTranslationMatrix(rotation, bone.offsetFromParent + translation);
-    bone.chainedMatrix = parentMatrix != nullptr
-                             ? geometry::MultiplyAffine(bone.localMatrix, *parentMatrix)
-                             : bone.localMatrix;
+    bone.chainedMatrix =
+        parentMatrix != nullptr ? geometry::MultiplyAffine(local, *parentMatrix) : local;
     bone.worldMatrix = IsIdentity(bone.extraRotation)
                            ? bone.chainedMatrix
                            : geometry::MultiplyAffine(geometry::RotationMatrix(bone.extraRotation),
