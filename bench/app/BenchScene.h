@@ -1,35 +1,20 @@
-// What the scene view's benchmarks share: the test data, the processor time of the process, an
-// offscreen window and the build's program folder as the working folder.
+// What the scene view's benchmarks share beyond BenchSupport.h: an offscreen window and the
+// build's program folder as the working folder.
 #pragma once
 
 #include "foundation/OsPath.h"
 #include "platform/VideoDriver.h"
 #include "platform/WindowImp.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
-#include <sys/resource.h>
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace bench {
-
-inline std::string TestDataPath(const std::string& relative)
-{
-    const char* folder = std::getenv("ORRIMO_TESTDATA");
-    std::string root = folder != nullptr && *folder != '\0' ? folder : ORRIMO_TESTDATA_DEFAULT;
-    return filesystem::FromOsPath(root + "/" + relative);
-}
-
-inline double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec * 1e-6;
-}
 
 class CBenchWindow : public platform::CWindowImp {
 public:

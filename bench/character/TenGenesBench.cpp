@@ -10,6 +10,8 @@
 #include "graph/Graph.h"
 #include "platform/GLWindow.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -23,43 +25,13 @@
 
 namespace {
 
+using bench::TestDataPath;
+using bench::ProcessCpuSeconds;
+using bench::SDevice;
+using bench::Device;
+
 constexpr int kGeneCount = 10;
 constexpr float kFrameMilliseconds = 1000.0f / 90.0f;
-
-std::string TestDataPath(const std::string& relative)
-{
-    const char* folder = std::getenv("ORRIMO_TESTDATA");
-    std::string root = folder != nullptr && *folder != '\0' ? folder : ORRIMO_TESTDATA_DEFAULT;
-    return filesystem::FromOsPath(root + "/" + relative);
-}
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-struct SDevice {
-    platform::CGLWindow window;
-    std::unique_ptr<graph::CGraph> graph = std::make_unique<graph::CGraph>();
-    bool ready = false;
-
-    SDevice()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ready = chdir(ORRIMO_PROGRAM_FOLDER) == 0 &&
-                window.Create("Characters bench", 64, 64, false) &&
-                graph->Init(&window, 64, 64, true, 1);
-    }
-};
-
-SDevice& Device()
-{
-    static auto* device = new SDevice;
-    return *device;
-}
 
 void BM_TenGenesFrame(benchmark::State& state)
 {

@@ -8,6 +8,8 @@
 #include "graph/RenderTarget.h"
 #include "platform/GLWindow.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -19,24 +21,8 @@
 
 namespace {
 
-struct SDevice {
-    platform::CGLWindow window;
-    std::unique_ptr<graph::CGraph> graph = std::make_unique<graph::CGraph>();
-    bool ready = false;
-
-    SDevice()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ready = chdir(ORRIMO_PROGRAM_FOLDER) == 0 && window.Create("Fluid bench", 64, 64, false) &&
-                graph->Init(&window, 64, 64, true, 1) && graph->HasComputeShader50();
-    }
-};
-
-SDevice& Device()
-{
-    static SDevice* device = new SDevice;
-    return *device;
-}
+using bench::SDevice;
+using bench::Device;
 
 // A block of particles 2 mm apart around the reference, at rest.
 std::vector<fluid::SDropletParticle> Block(int count)
@@ -54,7 +40,7 @@ std::vector<fluid::SDropletParticle> Block(int count)
 void BM_FluidStep(benchmark::State& state)
 {
     SDevice& device = Device();
-    if (!device.ready) {
+    if (!device.ready || !device.graph->HasComputeShader50()) {
         state.SkipWithError("no device with compute shaders");
         return;
     }

@@ -6,6 +6,8 @@
 #include "foundation/OsPath.h"
 #include "mmd/PMXData.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,15 +17,10 @@
 
 namespace {
 
+using bench::TestDataPath;
+
 constexpr float kLoadScale = 0.079f;
 constexpr double kStepMilliseconds = 1000.0 / 90.0;
-
-std::string TestDataPath(const std::string& relative)
-{
-    const char* folder = std::getenv("ORRIMO_TESTDATA");
-    std::string root = folder != nullptr && *folder != '\0' ? folder : ORRIMO_TESTDATA_DEFAULT;
-    return filesystem::FromOsPath(root + "/" + relative);
-}
 
 struct SDancer {
     CPolySkeleton skeleton;

@@ -3,8 +3,11 @@
 #include "model/PolyObject.h"
 
 #include "foundation/OsPath.h"
+#include "foundation/WorkerPool.h"
 #include "graph/Graph.h"
 #include "platform/GLWindow.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,55 +18,33 @@
 
 namespace {
 
-std::string TestDataPath(const std::string& relative)
-{
-    const char* folder = std::getenv("ORRIMO_TESTDATA");
-    std::string root = folder != nullptr && *folder != '\0' ? folder : ORRIMO_TESTDATA_DEFAULT;
-    return filesystem::FromOsPath(root + "/" + relative);
-}
+using bench::TestDataPath;
+using bench::SDevice;
+using bench::Device;
 
-// An offscreen window and device for the whole run, in the program folder (the build folder
-// above bench/), where the device finds its toon ramps.
-struct SDevice {
-    platform::CGLWindow window;
-    graph::CGraph graph;
-    bool ready = false;
-
-    SDevice()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        std::error_code error;
-        const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (!error) std::filesystem::current_path(binary.parent_path().parent_path(), error);
-        ready = window.Create("Orrimo benchmark", 64, 64, false) &&
-                graph.Init(&window, 64, 64, true, 1);
-    }
-};
-
-SDevice& Device()
-{
-    static SDevice* device = new SDevice;  // lives until the process ends
-    return *device;
-}
-
+// The argument is the worker pool's thread count, as the scene gives it to every model it loads
+// (0: one per processor). Wall time is what the user waits.
 void LoadPMXGene(benchmark::State& state)
 {
     SDevice& device = Device();
     if (!device.ready) {
-        state.SkipWithError(("no offscreen device: " + device.graph.GetError()).c_str());
+        state.SkipWithError(("no offscreen device: " + device.graph->GetError()).c_str());
         return;
     }
+    thread::CWorkerPool pool(static_cast<int>(state.range(0)));
+    state.counters["threads"] = pool.GetThreadCount();
     const std::string path = TestDataPath("gene/Gene_light.pmx");
     for (auto _ : state) {
         CPolyObject model;
-        if (!model.LoadPMX(path, true, false, 0.079f, true, {}, nullptr, device.graph)) {
+        model.SetWorkerPool(&pool);
+        if (!model.LoadPMX(path, true, false, 0.079f, true, {}, nullptr, *device.graph)) {
             state.SkipWithError(model.GetErrorText().c_str());
             return;
         }
         benchmark::DoNotOptimize(model.GetVertexBuffer().GetVertexCount());
     }
 }
-BENCHMARK(LoadPMXGene)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadPMXGene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One whole animation step of the model as the scene runs it: morph weights, the motion with
 // its morphs, IK and world matrices, and the skinning palette.
@@ -73,7 +54,7 @@ void UpdateGeneDancing(benchmark::State& state)
     CPolyObject model;
     if (!device.ready ||
         !model.LoadPMX(TestDataPath("gene/Gene_light.pmx"), true, false, 0.079f, true, {}, nullptr,
-                       device.graph) ||
+                       *device.graph) ||
         !model.SetMotion(TestDataPath("three-mmd-examples/vmd/wavefile_v2.vmd"), nullptr)) {
         state.SkipWithError("Gene or the dance did not load");
         return;

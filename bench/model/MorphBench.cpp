@@ -8,6 +8,8 @@
 #include "foundation/OsPath.h"
 #include "mmd/PMXData.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,16 +18,11 @@
 
 namespace {
 
+using bench::TestDataPath;
+
 constexpr float kLoadScale = 0.079f;
 constexpr uint32_t kStride = 80;  // a model with bones: 20 values per vertex
 constexpr size_t kActiveMorphs = 10;
-
-std::string TestDataPath(const std::string& relative)
-{
-    const char* folder = std::getenv("ORRIMO_TESTDATA");
-    std::string root = folder != nullptr && *folder != '\0' ? folder : ORRIMO_TESTDATA_DEFAULT;
-    return filesystem::FromOsPath(root + "/" + relative);
-}
 
 struct SMorphedGene {
     CPolyMorphList list;
