@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace geometry {
 
 // Metres per model unit: models, motions and their physics are authored in PMX units, and the
@@ -178,6 +182,48 @@ inline SMatrix4 RotationTranslationMatrix(const SQuaternion& q, const SVector3& 
     SMatrix4 r = RotationMatrix(q);
     r.SetTranslation(t);
     return r;
+}
+
+// MultiplyAffine(RotationTranslationMatrix(q, t), *parent) (or the first factor alone for no
+// parent) into `out`, with the same arithmetic for every element. Written a row at a time: a
+// bone's matrix is read again at once by its children, and a row stored whole is read back
+// without the wait that four single stores cost.
+inline void ComposeAffine(const SQuaternion& q, const SVector3& t, const SMatrix4* parent,
+                          SMatrix4& out)
+{
+#if defined(__SSE2__)
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const float a[3][3] = {{1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy)},
+                           {2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx)},
+                           {2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy)}};
+    if (parent == nullptr) {
+        for (int i = 0; i < 3; ++i)
+            _mm_storeu_ps(out.m[i], _mm_setr_ps(a[i][0], a[i][1], a[i][2], 0.0f));
+        _mm_storeu_ps(out.m[3], _mm_setr_ps(t.x, t.y, t.z, 1.0f));
+        return;
+    }
+    const __m128 b0 = _mm_loadu_ps(parent->m[0]);
+    const __m128 b1 = _mm_loadu_ps(parent->m[1]);
+    const __m128 b2 = _mm_loadu_ps(parent->m[2]);
+    const __m128 b3 = _mm_loadu_ps(parent->m[3]);
+    auto row = [&](float a0, float a1, float a2) {
+        return _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(a0), b0), _mm_mul_ps(_mm_set1_ps(a1), b1)),
+            _mm_mul_ps(_mm_set1_ps(a2), b2));
+    };
+    // The fourth column stays (0, 0, 0, 1) whatever the parent's holds.
+    const __m128 keepXYZ = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    for (int i = 0; i < 3; ++i) {
+        _mm_storeu_ps(out.m[i], _mm_and_ps(row(a[i][0], a[i][1], a[i][2]), keepXYZ));
+    }
+    _mm_storeu_ps(out.m[3], _mm_or_ps(_mm_and_ps(_mm_add_ps(row(t.x, t.y, t.z), b3), keepXYZ),
+                                      _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f)));
+#else
+    out = parent != nullptr ? MultiplyAffine(RotationTranslationMatrix(q, t), *parent)
+                            : RotationTranslationMatrix(q, t);
+#endif
 }
 
 inline SMatrix4 RotationXMatrix(float angle)

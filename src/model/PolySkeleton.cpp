@@ -437,10 +437,8 @@ bool CPolySkeleton::RotateLink(CPolyBone& link, const SIKLink& limits, const SVe
 void CPolySkeleton::ComposeBone(CPolyBone& bone, const SQuaternion& rotation,
                                 const SVector3& translation, const SMatrix4* parentMatrix)
 {
-    const SMatrix4 local =
-        geometry::RotationTranslationMatrix(rotation, bone.offsetFromParent + translation);
-    bone.chainedMatrix =
-        parentMatrix != nullptr ? geometry::MultiplyAffine(local, *parentMatrix) : local;
+    geometry::ComposeAffine(rotation, bone.offsetFromParent + translation, parentMatrix,
+                            bone.chainedMatrix);
     bone.worldMatrix = IsIdentity(bone.extraRotation)
                            ? bone.chainedMatrix
                            : geometry::MultiplyAffine(geometry::RotationMatrix(bone.extraRotation),

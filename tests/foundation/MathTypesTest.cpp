@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -67,6 +69,31 @@ TEST(MathTypes, InversesAndQuaternionFromMatrix)
         SQuaternion q = RotationAxis(Normalize(SVector3{0.2f, 1, -0.5f}), angle);
         SQuaternion back = QuaternionFromMatrix(RotationMatrix(q));
         EXPECT_NEAR(std::fabs(Dot(q, back)), 1.0f, 1e-5f);
+    }
+}
+
+// The bone composition is the two-step product, bit for bit: a pose must not depend on which
+// form computed it. The parent's fourth column holds junk that must not leak into the result.
+TEST(MathTypes, ComposeAffineIsTheRotationTranslationTimesTheParentBitForBit)
+{
+    std::mt19937 random(20261214);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    for (int trial = 0; trial < 1000; ++trial) {
+        SQuaternion q = RotationAxis(Normalize(SVector3{value(random), value(random), 1.0f}),
+                                     value(random));
+        SVector3 t{value(random), value(random), value(random)};
+        SMatrix4 parent = RotationMatrix(
+            RotationAxis(Normalize(SVector3{1.0f, value(random), value(random)}), value(random)));
+        parent.SetTranslation({value(random), value(random), value(random)});
+        SMatrix4 expected = MultiplyAffine(RotationTranslationMatrix(q, t), parent);
+        for (int i = 0; i < 4; ++i) parent.m[i][3] = value(random);
+
+        SMatrix4 composed;
+        ComposeAffine(q, t, &parent, composed);
+        ASSERT_EQ(std::memcmp(&composed, &expected, sizeof(SMatrix4)), 0) << trial;
+        ComposeAffine(q, t, nullptr, composed);
+        SMatrix4 alone = RotationTranslationMatrix(q, t);
+        ASSERT_EQ(std::memcmp(&composed, &alone, sizeof(SMatrix4)), 0) << trial;
     }
 }
 
