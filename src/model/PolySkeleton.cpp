@@ -6,6 +6,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 using geometry::SMatrix4;
 using geometry::SQuaternion;
 using geometry::SVector3;
@@ -523,6 +527,37 @@ void CPolySkeleton::ApplyBlend(float t)
     }
 }
 
+namespace {
+
+// The first three columns of inverse bind * world, each as a row of four: the same products and
+// sums as geometry::Multiply, a row of the product at a time.
+void WriteSkinningEntry(const SMatrix4& inverseBind, const SMatrix4& world, float* entry)
+{
+#if defined(__SSE2__)
+    const __m128 w0 = _mm_loadu_ps(world.m[0]);
+    const __m128 w1 = _mm_loadu_ps(world.m[1]);
+    const __m128 w2 = _mm_loadu_ps(world.m[2]);
+    const __m128 w3 = _mm_loadu_ps(world.m[3]);
+    __m128 rows[4];
+    for (int i = 0; i < 4; ++i) {
+        const float* a = inverseBind.m[i];
+        rows[i] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a[0]), w0),
+                                                   _mm_mul_ps(_mm_set1_ps(a[1]), w1)),
+                                        _mm_mul_ps(_mm_set1_ps(a[2]), w2)),
+                             _mm_mul_ps(_mm_set1_ps(a[3]), w3));
+    }
+    _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
+    for (int column = 0; column < 3; ++column) _mm_storeu_ps(entry + column * 4, rows[column]);
+#else
+    SMatrix4 skin = geometry::Multiply(inverseBind, world);
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 4; ++row) entry[column * 4 + row] = skin.m[row][column];
+    }
+#endif
+}
+
+}  // namespace
+
 void CPolySkeleton::WriteSkinningPalette(std::span<float> palette) const
 {
     if (palette.size() < kPaletteFloats) return;
@@ -534,9 +569,6 @@ void CPolySkeleton::WriteSkinningPalette(std::span<float> palette) const
             continue;
         }
         const CPolyBone& bone = *m_bones[i];
-        SMatrix4 skin = geometry::Multiply(bone.inverseBindMatrix, bone.worldMatrix);
-        for (int column = 0; column < 3; ++column) {
-            for (int row = 0; row < 4; ++row) entry[column * 4 + row] = skin.m[row][column];
-        }
+        WriteSkinningEntry(bone.inverseBindMatrix, bone.worldMatrix, entry);
     }
 }

@@ -8,9 +8,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
+using geometry::SMatrix4;
 using geometry::SQuaternion;
 using geometry::SVector3;
 using test::MakeBone;
@@ -123,6 +125,37 @@ SVector3 Skin(const std::vector<float>& palette, size_t bone, const SVector3& p)
         return rows[r * 4] * p.x + rows[r * 4 + 1] * p.y + rows[r * 4 + 2] * p.z + rows[r * 4 + 3];
     };
     return {coordinate(0), coordinate(1), coordinate(2)};
+}
+
+// The palette is inverse bind * world of every bone, bit for bit, however it is computed.
+TEST(PolySkeletonPose, PaletteIsTheProductOfInverseBindAndWorldBitForBit)
+{
+    std::vector<mmd::SPMXBone> bones = {MakeBone("root", 0.3f, -1, 2, -1),
+                                        MakeBone("arm", 1.7f, 0.2f, -0.4f, 0),
+                                        MakeBone("hand", 2.9f, 0.5f, 0.1f, 1)};
+    CPolySkeleton skeleton;
+    Build(skeleton, bones, 0.079f);
+    skeleton.GetBone(0).localRotation = TurnY(0.7f);
+    skeleton.GetBone(1).localRotation =
+        geometry::RotationAxis(geometry::Normalize(SVector3{1, 2, -3}), 1.1f);
+    skeleton.GetBone(1).localTranslation = {0.013f, -0.2f, 0.05f};
+    skeleton.GetBone(2).extraRotation = TurnY(-2.3f);
+    skeleton.UpdateWorldMatrices();
+
+    std::vector<float> palette(CPolySkeleton::kPaletteFloats);
+    skeleton.WriteSkinningPalette(palette);
+    for (size_t bone = 0; bone < 3; ++bone) {
+        const SMatrix4 skin = geometry::Multiply(skeleton.GetBone(bone).inverseBindMatrix,
+                                                 skeleton.GetBone(bone).worldMatrix);
+        for (int column = 0; column < 3; ++column) {
+            for (int row = 0; row < 4; ++row) {
+                const float expected = skin.m[row][column];
+                const float actual = palette[bone * 12 + column * 4 + row];
+                ASSERT_EQ(std::memcmp(&actual, &expected, sizeof(float)), 0)
+                    << bone << ": " << row << ", " << column;
+            }
+        }
+    }
 }
 
 TEST(PolySkeletonPose, ExtraRotationTurnsOnlyTheBonesOwnVertices)
