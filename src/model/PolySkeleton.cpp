@@ -307,10 +307,12 @@ void CPolySkeleton::UpdateBones(const std::vector<CPolyBone*>& order,
 {
     GatherMorphApplications(activeMorphs);
     for (CPolyBone* bone : order) {
-        bool isIKEnabled = motion == nullptr || motion->IsIKEnabled(bone->index);
         ApplyAppendRotation(*bone);
         ApplyBoneMorphs(*bone);
-        if (isIKEnabled && IsValidBone(bone->ikTarget)) SolveIK(*bone);
+        if (IsValidBone(bone->ikTarget) &&
+            (motion == nullptr || motion->IsIKEnabled(bone->index))) {
+            SolveIK(*bone);
+        }
     }
 }
 
