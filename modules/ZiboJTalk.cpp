@@ -5,6 +5,7 @@
 // voice, text without Japanese characters by the English voice. The wave data is 16-bit mono at
 // 44100 samples per second.
 #include "ModuleText.h"
+#include "SettingLine.h"
 #include "WaveReader.h"
 
 #include "charaai/SpeechInterfaces.h"
@@ -61,13 +62,9 @@ SOpenJTalkSetting ReadOpenJTalkSetting()
     std::ifstream file(zibomodule::ToSystemPath(kSettingPath));
     std::string line;
     while (file && std::getline(file, line)) {
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
         std::string option;
         std::string value;
-        if (!(words >> option)) continue;
-        std::getline(words >> std::ws, value);
-        while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+        if (!zibomodule::SplitSettingLine(line, option, value)) continue;
         if (option == "-voice" && !value.empty()) {
             setting.voice = zibomodule::ToSystemPath(value);
         } else if (option == "-dic" && !value.empty()) {

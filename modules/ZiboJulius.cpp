@@ -6,6 +6,7 @@
 // stop. The recognition runs on a thread of its own and reports to the program's window with
 // the recogniser's window messages.
 #include "ModuleText.h"
+#include "SettingLine.h"
 #include "WaveReader.h"
 
 #include "charaai/SpeechInterfaces.h"
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <iterator>
 #include <new>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,13 +43,9 @@ bool ReadSetting(const char* path, SRecogniserSetting& setting)
     if (!file) return false;
     std::string line;
     while (std::getline(file, line)) {
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream words(line);
         std::string option;
         std::string value;
-        if (!(words >> option)) continue;
-        std::getline(words >> std::ws, value);
-        while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+        if (!zibomodule::SplitSettingLine(line, option, value)) continue;
         if (value.empty()) return false;
         const std::string systemPath = zibomodule::ToSystemPath(value);
         if (option == "-hmm") {
@@ -169,7 +165,8 @@ private:
         wanted.channels = 1;
         wanted.samples = 1024;
         SDL_AudioSpec obtained{};
-        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, SDL_TRUE, &wanted, &obtained, 0);
+        const SDL_AudioDeviceID device =
+            SDL_OpenAudioDevice(nullptr, SDL_TRUE, &wanted, &obtained, 0);
         if (device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             Post(charaai::kSpeechEngineInactive);
@@ -208,8 +205,9 @@ private:
                 ps_start_utt(m_decoder);
             }
             if (!isNowInSpeech && utterance.size() > preRoll) {
-                utterance.erase(utterance.begin(),
-                                utterance.begin() + static_cast<ptrdiff_t>(utterance.size() - preRoll));
+                utterance.erase(
+                    utterance.begin(),
+                    utterance.begin() + static_cast<ptrdiff_t>(utterance.size() - preRoll));
             }
             isInSpeech = isNowInSpeech;
         }
